@@ -11,7 +11,7 @@
 #include "export/GridExport.h"
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/Grid.h"
-#include "library/ExportPrompt.h"
+#include "commands/ExportPrompt.h"
 #include "library/Exports.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"

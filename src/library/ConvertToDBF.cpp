@@ -2,7 +2,7 @@
 // the grid-to-DBF export of the view the host handed over.
 #include "dbf/ViewToDbf.h"
 #include "gridpack/DBBandedTableView.h"
-#include "library/ExportPrompt.h"
+#include "commands/ExportPrompt.h"
 #include "library/Exports.h"
 #include "platform/Files.h"
 

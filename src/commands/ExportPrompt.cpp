@@ -1,5 +1,5 @@
 // The export target prompt, the extension fix-up and the overwrite question.
-#include "library/ExportPrompt.h"
+#include "commands/ExportPrompt.h"
 
 #include <memory>
 

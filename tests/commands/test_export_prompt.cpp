@@ -1,7 +1,7 @@
 // The export target prompt, the extension fix-up and the overwrite question.
 #include <gtest/gtest.h>
 
-#include "library/ExportPrompt.h"
+#include "commands/ExportPrompt.h"
 #include "platform/Forms.h"
 #include "platform/ScriptedUI.h"
 #include "support/ViewFixture.h"
