@@ -71,8 +71,8 @@ std::vector<TLayoutCardRow> RowsOf(const TLayout& ALayout, const TDataSet& AData
 
 }  // namespace
 
-void ApplyCardLayout(const TLayout& ALayout, const std::string& AName, TcxGridCardView& AView,
-                     const TDataSet& ADataSet, TComponent& AStyleOwner, const std::string& APlace) {
+void ApplyCardLayout(const TLayout& ALayout, const std::string& AName, TcxGridCardView& AView, const TDataSet& ADataSet,
+                     TComponent& AStyleOwner, const std::string& APlace) {
   TLayoutContext context{AName, APlace, {}};
   MakeStyles(ALayout, AStyleOwner, context);
   ApplyCardOptions(ALayout.CardOptions, AView);

@@ -66,7 +66,8 @@ TRect TcxExportCard::LayerSeparatorBounds(int AIndex) const {
   const int border = Owner->Options().CardBorderWidth;
   const int width = Owner->Options().LayerSeparatorWidth;
   if (Owner->CardView()->RowLayout == rlHorizontal)
-    return {CardBounds.Left + border, first.RowBounds.Bottom, CardBounds.Right - border, first.RowBounds.Bottom + width};
+    return {CardBounds.Left + border, first.RowBounds.Bottom, CardBounds.Right - border,
+            first.RowBounds.Bottom + width};
   return {first.RowBounds.Right, CardBounds.Top + border, first.RowBounds.Right + width, CardBounds.Bottom - border};
 }
 
@@ -98,7 +99,8 @@ std::unique_ptr<TcxExportCardRow> TcxExportCardLayoutBuilder::NewRow(const TcxGr
   TcxViewParams captionParams;
   styles->GetRowCaptionPartParams(record, row, captionParams);
   result->CaptionFont = captionParams.Font ? *captionParams.Font : DefaultFont();
-  if (row->Options.ShowCaption) result->CaptionStyleIndex = Owner->AddParamsStyle(captionParams, row->CaptionAlignmentHorz);
+  if (row->Options.ShowCaption)
+    result->CaptionStyleIndex = Owner->AddParamsStyle(captionParams, row->CaptionAlignmentHorz);
   TcxViewParams dataParams;
   styles->GetRowDataPartParams(record, row, dataParams);
   result->DataStyleIndex = Owner->AddParamsStyle(dataParams, row->GetProperties(record)->Alignment.Horz);

@@ -135,7 +135,8 @@ void TcxGridCardViewExport::CalculateCaptionWidths() {
   int common = fixed;
   if (fixed == 0)
     for (const auto& card : FExportCards)
-      for (const TcxExportCardLayer& layer : card->Layers) common = std::max(common, layer.front()->MeasuredCaptionWidth());
+      for (const TcxExportCardLayer& layer : card->Layers)
+        common = std::max(common, layer.front()->MeasuredCaptionWidth());
   for (const auto& card : FExportCards)
     for (const TcxExportCardLayer& layer : card->Layers)
       for (size_t j = 0; j < layer.size(); ++j)

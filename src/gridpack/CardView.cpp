@@ -85,8 +85,8 @@ void ResolveRowSlot(const TcxGridCardViewStyles& AStyles, int AViewSlot, TcxGrid
                     TcxViewParams& AParams) {
   TcxViewParams defaults;
   AStyles.GetDefaultViewParams(AViewSlot, defaults);
-  ResolveViewParams({ARow ? ARow->Styles()->GetStyle(ARowSlot) : nullptr, AStyles.GetStyle(AViewSlot)},
-                    defaults.Color, defaults.TextColor, defaults.Font, AParams);
+  ResolveViewParams({ARow ? ARow->Styles()->GetStyle(ARowSlot) : nullptr, AStyles.GetStyle(AViewSlot)}, defaults.Color,
+                    defaults.TextColor, defaults.Font, AParams);
 }
 
 }  // namespace
@@ -146,7 +146,8 @@ void TcxGridCardViewStyles::GetRowDataPartParams(TcxCustomGridRecord* ARecord, T
 
 // --- TcxGridCardView ------------------------------------------------------------------------------
 
-TcxGridCardView::TcxGridCardView(TComponent* AOwner) : TcxGridCardView(AOwner, std::make_unique<TcxGridDataController>()) {}
+TcxGridCardView::TcxGridCardView(TComponent* AOwner)
+    : TcxGridCardView(AOwner, std::make_unique<TcxGridDataController>()) {}
 
 TcxGridCardView::TcxGridCardView(TComponent* AOwner, std::unique_ptr<TcxCustomDataController> ADataController)
     : TcxCustomGridTableView(AOwner, std::move(ADataController)),

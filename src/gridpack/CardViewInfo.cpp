@@ -18,12 +18,14 @@ const TcxGridCardView* TcxGridCardViewViewInfo::GridView() const {
 
 int TcxGridCardViewViewInfo::CardColumnSpacing() const {
   const TcxGridCardView* view = GridView();
-  return 2 * view->OptionsView.CardIndent + (view->LayoutDirection == ldHorizontal ? view->OptionsView.SeparatorWidth : 0);
+  return 2 * view->OptionsView.CardIndent +
+         (view->LayoutDirection == ldHorizontal ? view->OptionsView.SeparatorWidth : 0);
 }
 
 int TcxGridCardViewViewInfo::CardRowSpacing() const {
   const TcxGridCardView* view = GridView();
-  return 2 * view->OptionsView.CardIndent + (view->LayoutDirection == ldVertical ? view->OptionsView.SeparatorWidth : 0);
+  return 2 * view->OptionsView.CardIndent +
+         (view->LayoutDirection == ldVertical ? view->OptionsView.SeparatorWidth : 0);
 }
 
 int TcxGridCardViewViewInfo::RowHeight(TcxGridCardViewRow* ARow) const {
@@ -50,14 +52,13 @@ void TcxGridCardViewViewInfo::Calculate(int AFirstRecordIndex, const TRect& ABou
     const size_t layer = static_cast<size_t>(layout->LayerIndex(place));
     if (layerSizes.size() <= layer) layerSizes.resize(layer + 1, 0);
     const int height = RowHeight(place.Row);
-    layerSizes[layer] = view->RowLayout == rlHorizontal ? std::max(layerSizes[layer], height)
-                                                        : layerSizes[layer] + height;
+    layerSizes[layer] =
+        view->RowLayout == rlHorizontal ? std::max(layerSizes[layer], height) : layerSizes[layer] + height;
   }
   int height = 0;
   if (view->RowLayout == rlHorizontal) {
     for (int size : layerSizes) height += size;
-    const bool separators =
-        layerSizes.size() >= 2 && options.LayerSeparatorWidth > 0 && !layout->IsOneRowPerLayer();
+    const bool separators = layerSizes.size() >= 2 && options.LayerSeparatorWidth > 0 && !layout->IsOneRowPerLayer();
     if (separators) height += static_cast<int>(layerSizes.size() - 1) * options.LayerSeparatorWidth;
   } else {
     for (int size : layerSizes) height = std::max(height, size);

@@ -110,8 +110,8 @@ TEST_F(CardViewExport, CardsRunDownInColumnsWithAStripAfterEveryFullColumn) {
     for (int i = 0; i < c.Cards; ++i) {
       // Column i / 2 of cards, 216 pixels apart; inside the 3-pixel border.
       TRect area = AreaAt(p, Find(p, "card " + std::to_string(i)));
-      EXPECT_EQ(area, (TRect{7 + (i / 2) * 216 + 3, 7 + (i % 2) * 39 + 3, 7 + (i / 2) * 216 + 197,
-                             7 + (i % 2) * 39 + 22}))
+      EXPECT_EQ(area,
+                (TRect{7 + (i / 2) * 216 + 3, 7 + (i % 2) * 39 + 3, 7 + (i / 2) * 216 + 197, 7 + (i % 2) * 39 + 22}))
           << "card " << i;
     }
     int strips = 0;
