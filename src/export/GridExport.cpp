@@ -2,9 +2,11 @@
 #include "export/GridExport.h"
 
 #include "export/BandedTableViewExport.h"
+#include "export/CardViewExport.h"
 #include "export/TableViewExport.h"
 #include "export/core/ExportProvider.h"
 #include "gridpack/BandedTableView.h"
+#include "gridpack/CardView.h"
 #include "gridpack/Grid.h"
 #include "gridpack/TableView.h"
 #include "platform/Files.h"
@@ -27,6 +29,8 @@ const TExporterEntry kExporters[] = {
      &TcxGridBandedTableViewExport::Class},
     {[](TcxCustomGridView* AView) { return dynamic_cast<TcxGridTableView*>(AView) != nullptr; },
      &TcxGridTableViewExport::Class},
+    {[](TcxCustomGridView* AView) { return dynamic_cast<TcxGridCardView*>(AView) != nullptr; },
+     &TcxGridCardViewExport::Class},
 };
 
 }  // namespace
