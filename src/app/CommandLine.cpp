@@ -6,6 +6,7 @@
 
 #include "app/DemoData.h"
 #include "app/ExportRun.h"
+#include "app/TerminalGrid.h"
 #include "library/LibraryStartup.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -29,7 +30,9 @@ const TValueOption ExportOptions[] = {
     {"--prefix", &TExportRequest::Prefix, true}, {"--suffix", &TExportRequest::Suffix, true},
 };
 
-TExportRequest ParseExport(const std::vector<std::string>& AArgs) {
+// The options of `export`, or with AGrid those of `grid` (the data and the
+// layout only).
+TExportRequest ParseExport(const std::vector<std::string>& AArgs, bool AGrid = false) {
   TExportRequest request;
   std::vector<std::string> seen;
   std::string textFormatOption;  // the first text-format option given
@@ -47,7 +50,13 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs) {
     }
     for (const std::string& s : seen)
       if (s == arg) throw EUsageError("option " + arg + " is given twice");
-    if (arg == "--yes" || arg == "--no") {
+    if (arg == "--totals" && !AGrid) {
+      if (inlineValue) throw EUsageError("option " + arg + " takes no value");
+      request.Totals = true;
+      seen.push_back(arg);
+      continue;
+    }
+    if ((arg == "--yes" || arg == "--no") && !AGrid) {
       if (inlineValue) throw EUsageError("option " + arg + " takes no value");
       if (request.Overwrite != TOverwrite::Ask) throw EUsageError("--yes and --no cannot be used together");
       request.Overwrite = arg == "--yes" ? TOverwrite::Yes : TOverwrite::No;
@@ -57,6 +66,10 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs) {
     const TValueOption* option = nullptr;
     for (const TValueOption& o : ExportOptions)
       if (arg == o.Name) option = &o;
+    if (AGrid && option && option->Target != &TExportRequest::Database && option->Target != &TExportRequest::Table &&
+        option->Target != &TExportRequest::Query && option->Target != &TExportRequest::Csv &&
+        option->Target != &TExportRequest::Layout)
+      throw EUsageError("option " + arg + " goes with export, not with grid");
     if (!option) {
       if (arg.rfind("-", 0) == 0) throw EUsageError("unknown option " + arg);
       throw EUsageError("unexpected argument \"" + arg + "\"");
@@ -79,6 +92,7 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs) {
   if (!request.Table.empty() && !request.Query.empty()) throw EUsageError("give either --table or --query, not both");
   if (fromCsv && (!request.Table.empty() || !request.Query.empty()))
     throw EUsageError("--table and --query go with --db, not with --csv");
+  if (AGrid) return request;
   if (request.Format.empty()) throw EUsageError("--format is missing (" + SupportedFormats() + ")");
   if (!FindExportFormat(request.Format))
     throw EUsageError("unknown format \"" + request.Format + "\" (supported: " + SupportedFormats() + ")");
@@ -100,6 +114,9 @@ TCommand ParseCommandLine(const std::vector<std::string>& AArgs) {
   } else if (name == "export") {
     command.Kind = TCommand::ckExport;
     command.Request = ParseExport(AArgs);
+  } else if (name == "grid") {
+    command.Kind = TCommand::ckGrid;
+    command.Request = ParseExport(AArgs, true);
   } else if (name == "demo") {
     command.Kind = TCommand::ckDemo;
     if (AArgs.size() > 2) throw EUsageError("demo takes at most one folder");
@@ -118,6 +135,8 @@ std::string UsageText() {
          "  kvpublic export (--db FILE (--table NAME | --query SQL) | --csv FILE)\n"
          "                  [--layout FILE.json] --format FORMAT --output PATH [--yes | --no]\n"
          "                  [--separator TEXT] [--prefix TEXT] [--suffix TEXT]   (txt only)\n"
+         "                  [--totals]\n"
+         "  kvpublic grid (--db FILE (--table NAME | --query SQL) | --csv FILE) [--layout FILE.json]\n"
          "  kvpublic demo [DIR]\n"
          "  kvpublic --help\n"
          "\n"
@@ -128,6 +147,8 @@ std::string UsageText() {
          "and --suffix put a text between cells, before and after every cell (may be empty).\n"
          "--yes / --no answer the question whether an existing file is replaced; without\n"
          "them a terminal asks, and a run without a terminal answers No.\n"
+         "--totals turns the view's footer on with the totals of the grid menu's \"合计\".\n"
+         "grid shows the data in the terminal; its menu (m, F10 or the menu key) runs the exports.\n"
          "exit codes: 0 written, 1 error, 2 bad arguments, 3 nothing written (cancelled or declined)\n";
 }
 
@@ -150,6 +171,8 @@ int RunCommandLine(int argc, char** argv) {
         return RunExport(command.Request);
       case TCommand::ckDemo:
         return RunDemo(command.DemoDir);
+      case TCommand::ckGrid:
+        return RunGrid(command.Request);
     }
   } catch (const std::exception& e) {
     // The class library's default error display: the message, ended with a period.

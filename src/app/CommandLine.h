@@ -3,6 +3,8 @@
 //   kvpublic export (--db FILE (--table NAME | --query SQL) | --csv FILE)
 //                   [--layout FILE.json] --format FORMAT --output PATH [--yes | --no]
 //                   [--separator TEXT] [--prefix TEXT] [--suffix TEXT]      (txt only)
+//                   [--totals]
+//   kvpublic grid (--db FILE (--table NAME | --query SQL) | --csv FILE) [--layout FILE.json]
 //   kvpublic demo [DIR]
 //   kvpublic --help
 //
@@ -45,11 +47,13 @@ struct TExportRequest {
   std::string Prefix;     // --prefix
   std::string Suffix;     // --suffix
   TOverwrite Overwrite = TOverwrite::Ask;
+  // Run the totals command on the view before writing (--totals).
+  bool Totals = false;
 };
 
 struct TCommand {
-  enum TKind { ckHelp, ckExport, ckDemo } Kind = ckHelp;
-  TExportRequest Request;  // of ckExport
+  enum TKind { ckHelp, ckExport, ckDemo, ckGrid } Kind = ckHelp;
+  TExportRequest Request;  // of ckExport; the data and layout of ckGrid
   std::string DemoDir = "demo-out";
 };
 

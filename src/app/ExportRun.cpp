@@ -12,6 +12,7 @@
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/Grid.h"
 #include "commands/ExportPrompt.h"
+#include "commands/GridTotals.h"
 #include "library/Exports.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -105,6 +106,10 @@ int RunExport(const TExportRequest& ARequest) {
                     " format needs a banded view, and the layout has \"view\": \"" +
                     (layout->View == TLayoutViewKind::Card ? "card" : "table") + "\"");
 
+  if (ARequest.Totals && layout && layout->View != TLayoutViewKind::Banded)
+    throw Exception("layout " + ARequest.Layout +
+                    ": --totals needs a banded view, and the layout has \"view\": \"table\"");
+
   // The form a desktop host would hold: data, grid, views.
   TExportForm form(ARequest, layout ? &*layout : nullptr, [&progress](int ACount) { progress.RecordsLoaded(ACount); });
   TcxGrid* grid = form.Grid();
@@ -120,6 +125,9 @@ int RunExport(const TExportRequest& ARequest) {
   if (ARequest.Overwrite == TOverwrite::Yes) ui.QueueAnswer(IDYES);
   if (ARequest.Overwrite == TOverwrite::No) ui.QueueAnswer(IDNO);
   TUIServiceScope uiScope(ui);
+  // The totals of the grid menu's "合计", as a user would choose it before
+  // exporting.
+  if (ARequest.Totals) GridSetTotals(grid);
   {
     TProgressHooks hooks(progress, dataSet->RecordCount());
     format->Run(*grid, *form.View(), ARequest);

@@ -53,7 +53,7 @@ void TcxGridLevel::SetGridView(TcxCustomGridView* AView) {
   }
 }
 
-TcxGrid::TcxGrid(TComponent* AOwner) : TComponent(AOwner), FRoot(new TcxGridLevel(this, nullptr)) {}
+TcxGrid::TcxGrid(TComponent* AOwner) : TcxCustomGrid(AOwner), FRoot(new TcxGridLevel(this, nullptr)) {}
 
 TcxGrid::~TcxGrid() {
   // Levels go before the grid's other members; they detach their views.

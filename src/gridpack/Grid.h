@@ -10,6 +10,11 @@
 // example), else the active level's view.  The grid has a font (the default
 // of its views' styles), a look and feel, a client size (what its views are
 // laid out in) and an update lock that stops repainting while it is held.
+//
+// `TcxCustomGrid`, the grid's base, is a control (it has a `PopupMenu`) and
+// carries the grid's own context menu `FGridPopupMenu` (made with the grid,
+// freed with it), `BuildExportMenu`, which puts the export and totals items
+// into the grid's menu, and the items' click handlers (GridMenu.cpp).
 #pragma once
 
 #include <functional>
@@ -19,12 +24,14 @@
 
 #include "gridpack/LookAndFeel.h"
 #include "platform/Components.h"
+#include "platform/Controls.h"
 #include "platform/Fonts.h"
 
 namespace kv {
 
 class TcxGrid;
 class TcxCustomGridView;
+class TPopupMenu;
 
 class TcxGridLevel : public TComponent {
  public:
@@ -68,7 +75,52 @@ class TcxGridLevel : public TComponent {
   TcxCustomGridView* FGridView = nullptr;
 };
 
-class TcxGrid : public TComponent {
+class TcxCustomGrid : public TControl {
+ public:
+  // Tag of the menu items BuildExportMenu adds: a later build removes every
+  // top-level item of the grid's menu that carries it.
+  static constexpr long long ExportMenuItemTag = 99;
+
+  // The grid's own popup menu: the grid's PopupMenu when the host gave it
+  // none.  Made by the constructor; nullptr only after it was freed.
+  TPopupMenu* GridPopupMenu() const { return FGridPopupMenu; }
+
+  // (Re)builds the grid's context menu: empties the grid's own menu, makes
+  // it the PopupMenu when there is none, removes the items tagged 99 from the
+  // PopupMenu, then appends a separator (unless the menu is empty or already
+  // ends in one) and the nine items "字段定位Ctrl+F", the seven exports and
+  // "合计", all tagged 99.  Every call leaves the same items.  A PopupMenu that
+  // is not a TPopupMenu is left alone and gets no items.
+  void BuildExportMenu();
+
+  // Click handlers of the menu items: each runs its command of the grid menu
+  // command table (GridMenu.h) on this grid; an unset command does nothing.
+  void DBFItemClick(TComponent* Sender);
+  void TextItemClick(TComponent* Sender);
+  void WordItemClick(TComponent* Sender);
+  void ExcelItemClick(TComponent* Sender);
+  void HTMLItemClick(TComponent* Sender);
+  void XMLItemClick(TComponent* Sender);
+  void AccessItemClick(TComponent* Sender);
+  void TotalsItemClick(TComponent* Sender);
+
+  void Notification(TComponent* AComponent) override;
+
+  // Takes the items tagged 99 out of a host's menu that outlives the grid:
+  // the menu's own items among them would otherwise run the handlers of a
+  // grid that is gone.
+  ~TcxCustomGrid() override;
+
+ protected:
+  explicit TcxCustomGrid(TComponent* AOwner);
+
+ private:
+  void RunMenuCommand(void (*ACommand)(TcxGrid*));
+
+  TPopupMenu* FGridPopupMenu = nullptr;
+};
+
+class TcxGrid : public TcxCustomGrid {
  public:
   explicit TcxGrid(TComponent* AOwner = nullptr);
   ~TcxGrid() override;

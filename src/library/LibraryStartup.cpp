@@ -1,6 +1,8 @@
-// The library's start-up: the writers' registrations handed to the engine.
+// The library's start-up: the writers' registrations handed to the engine,
+// and the grid menu's commands hooked into the grid pack.
 #include "library/LibraryStartup.h"
 
+#include "commands/GridCommands.h"
 #include "export/core/ExportEngine.h"
 #include "writers/html/HTMLExportProvider.h"
 #include "writers/text/TXTExportProvider.h"
@@ -17,6 +19,7 @@ void StartKvPublic() {
         RegisterTXTExportProvider,   // kind 4
         RegisterXMLExportProvider,   // kind 3
     });
+    RegisterGridMenuCommands();
     return true;
   }();
   (void)started;
@@ -24,7 +27,9 @@ void StartKvPublic() {
 
 namespace {
 
-// Loading the library starts it, as the host expects of its units.
+// Loading the library starts it, as the host expects of its units.  Both
+// steps only fill tables of function pointers, so the order against other
+// files' initialisation does not matter.
 const struct TLibraryLoad {
   TLibraryLoad() { StartKvPublic(); }
 } LibraryLoad;

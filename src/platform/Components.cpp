@@ -14,6 +14,13 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
   FDestroying = true;
+  // Those that keep a reference to this component forget it first.
+  while (!FFreeNotifies.empty()) {
+    TComponent* other = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
+    std::erase(other->FFreeNotifies, this);
+    other->Notification(this);
+  }
   // Free owned components, last first, each detached before it is deleted.
   while (!FComponents.empty()) {
     TComponent* child = FComponents.back().release();
@@ -33,6 +40,21 @@ TComponent* TComponent::FindComponent(const std::string& AName) const {
   for (const auto& c : FComponents)
     if (!AName.empty() && SameTextAscii(c->Name, AName)) return c.get();
   return nullptr;
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+  if (!AComponent || AComponent == this) return;
+  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
+    FFreeNotifies.push_back(AComponent);
+  if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) ==
+      AComponent->FFreeNotifies.end())
+    AComponent->FFreeNotifies.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+  if (!AComponent) return;
+  std::erase(FFreeNotifies, AComponent);
+  std::erase(AComponent->FFreeNotifies, this);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {

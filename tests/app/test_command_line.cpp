@@ -103,6 +103,11 @@ TEST_F(CommandLine, BadArgumentsExitWithTwoAndTheUsage) {
        "option --csv is given twice"},
       {{"export", "--csv", "a.csv", "stray", "--format", "dbf", "--output", "o"}, "unexpected argument \"stray\""},
       {{"demo", "a", "b"}, "demo takes at most one folder"},
+      {{"export", "--csv", "a.csv", "--format", "txt", "--output", "o", "--totals=yes"},
+       "option --totals takes no value"},
+      {{"grid", "--csv", "a.csv", "--format", "txt"}, "option --format goes with export, not with grid"},
+      {{"grid", "--csv", "a.csv", "--totals"}, "unknown option --totals"},
+      {{"grid", "--table", "t"}, "the data to export is missing"},
   };
   for (const auto& c : cases) {
     TRun run = RunProgram(c.Args, dir);
@@ -277,6 +282,27 @@ TEST_F(CommandLine, LayoutChoosesColumnsInItsOrder) {
       dir);
   EXPECT_EQ(broken.Code, 1);
   EXPECT_TRUE(Contains(broken.Err, "column 1: unknown key \"visable\"")) << broken.Err;
+}
+
+TEST_F(CommandLine, TotalsPutTheFooterIntoTheFile) {
+  dir.Write("sales.csv", "id,name,qty,amount\n1,a,1200,10.5\n2,b,34,0.25\n3,c,1,2000\n");
+  std::string csvSales = dir.File("sales.csv");
+  TRun plain = RunProgram({"export", "--csv", csvSales, "--format", "txt", "--output", dir.File("plain")}, dir);
+  TRun totals =
+      RunProgram({"export", "--csv", csvSales, "--format", "txt", "--output", dir.File("totals"), "--totals"}, dir);
+  ASSERT_EQ(plain.Code, 0) << plain.Err;
+  ASSERT_EQ(totals.Code, 0) << totals.Err;
+  std::string without = DecodeText(ReadFileBytes(dir.File("plain.txt")), 936);
+  std::string with = DecodeText(ReadFileBytes(dir.File("totals.txt")), 936);
+  EXPECT_FALSE(Contains(without, "合计"));
+  EXPECT_TRUE(Contains(with, "合计")) << with;
+  EXPECT_TRUE(Contains(with, "1,235")) << with;     // qty: integers, "#,##0"
+  EXPECT_TRUE(Contains(with, "2,010.75")) << with;  // amount: floats, "#,##0.00"
+
+  // A grid needs a terminal: without one it says so and exits with 2.
+  TRun grid = RunProgram({"grid", "--csv", csvSales}, dir);
+  EXPECT_EQ(grid.Code, 2);
+  EXPECT_TRUE(Contains(grid.Err, "needs a terminal")) << grid.Err;
 }
 
 TEST_F(CommandLine, DemoWritesTheSampleTableAgainAndAgain) {

@@ -1,0 +1,76 @@
+// The file-writing export commands of the grid's context menu.
+#include "commands/GridExports.h"
+
+#include <string>
+
+#include "commands/ExportPrompt.h"
+#include "commands/GridViews.h"
+#include "dbf/ViewToDbf.h"
+#include "export/GridExport.h"
+#include "gridpack/DBBandedTableView.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/ShellAutomation.h"
+
+namespace kv {
+
+namespace {
+
+// The prompt, the extension fix-up and the overwrite question of a command:
+// false when the user cancelled or declined (the command ends), else true
+// with the target in AFileName.
+bool AskExportTarget(const char* AFilter, const char* AExtension, std::string& AFileName) {
+  if (!PromptExportFile(AFilter, AFileName)) return false;
+  AFileName = ApplyExportExtension(AFileName, AExtension);
+  return ConfirmExportOverwrite(AFileName);
+}
+
+}  // namespace
+
+void GridExportDBF(TcxGrid* AGrid) {
+  TcxGridDBBandedTableView* view = BoundGridView(AGrid);
+  if (!view) return;
+  std::string fileName;
+  if (!AskExportTarget("DBF文件(*.dbf)|*.dbf", ".dbf", fileName)) return;
+  // Only now, after a Yes: the old table goes before the new one is made.
+  if (FileExists(fileName)) DeleteFile(fileName);
+  ExportViewToDBF(fileName, view);
+}
+
+void GridExportText(TcxGrid* AGrid) {
+  if (!ActiveGridView(AGrid)) return;
+  std::string fileName;
+  if (!AskExportTarget("文本文件(*.txt)|*.txt", ".txt", fileName)) return;
+  SaveGridAsText(fileName, AGrid, true, true, std::string(), std::string(), std::string(), ExportFileExt(fileName));
+}
+
+void GridExportExcel(TcxGrid* AGrid) {
+  if (!ActiveGridView(AGrid)) return;
+  std::string fileName;
+  if (!AskExportTarget("文本文件(*.xls)|*.xls", ".xls", fileName)) return;
+  // The entry point keeps the extension it is given, so the file written is
+  // fileName itself, and that is the file opened.
+  SaveGridAsXLS(fileName, AGrid, true, true, true, ExportFileExt(fileName));
+  TShellAutomation& shell = ShellAutomation();
+  if (!shell.SpreadsheetInstalled()) {
+    ShowMessage(ExcelNotInstalledMessage);
+    return;
+  }
+  shell.ShellOpen(fileName);
+}
+
+void GridExportHTML(TcxGrid* AGrid) {
+  if (!ActiveGridView(AGrid)) return;
+  std::string fileName;
+  if (!AskExportTarget("HTML文件(*.html)|*.html", ".html", fileName)) return;
+  SaveGridAsHTML(fileName, AGrid, true, true, ExportFileExt(fileName));
+}
+
+void GridExportXML(TcxGrid* AGrid) {
+  if (!ActiveGridView(AGrid)) return;
+  std::string fileName;
+  if (!AskExportTarget("XML文件(*.xml)|*.xml", ".xml", fileName)) return;
+  SaveGridAsXML(fileName, AGrid, true, true, ExportFileExt(fileName));
+}
+
+}  // namespace kv

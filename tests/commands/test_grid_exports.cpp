@@ -1,0 +1,258 @@
+// The file-writing export commands of the grid's menu: preconditions in
+// order, filters and extensions, the overwrite question, the entry points'
+// files, and the Excel step.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "commands/GridCommands.h"
+#include "commands/GridExports.h"
+#include "gridpack/DBTableView.h"
+#include "gridpack/GridMenu.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/ScriptedUI.h"
+#include "platform/Streams.h"
+#include "support/RecordingShellAutomation.h"
+#include "support/ViewFixture.h"
+
+namespace kv {
+namespace {
+
+using testing::TCurrentDirGuard;
+using testing::TRecordingShellAutomation;
+using testing::TScratchDir;
+using testing::TViewForm;
+
+using TCommand = void (*)(TcxGrid*);
+
+struct TCommandCase {
+  const char* Name;
+  TCommand Command;
+  const char* Filter;
+  const char* Extension;
+  bool NeedsBoundView;
+  std::string Signature;  // how the written file starts
+};
+
+// Whether ABytes are a file of command AC: its signature first, the column
+// caption "QTY" inside (the second table field "F1" in a dBASE table).
+bool LooksWritten(const TCommandCase& AC, const std::string& ABytes) {
+  const char* marker = AC.Command == GridExportDBF ? "F1" : "QTY";
+  return ABytes.compare(0, AC.Signature.size(), AC.Signature) == 0 && ABytes.find(marker) != std::string::npos;
+}
+
+const TCommandCase kCommands[] = {
+    {"dbf", GridExportDBF, "DBF文件(*.dbf)|*.dbf", ".dbf", true, std::string("\x03", 1)},
+    {"txt", GridExportText, "文本文件(*.txt)|*.txt", ".txt", false, ""},
+    {"xls", GridExportExcel, "文本文件(*.xls)|*.xls", ".xls", false,
+     std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)},
+    {"html", GridExportHTML, "HTML文件(*.html)|*.html", ".html", false, "<"},
+    {"xml", GridExportXML, "XML文件(*.xml)|*.xml", ".xml", false, "<?xml"},
+};
+
+// A descendant of the banded view: not "exactly" the bound view's class.
+class TDerivedBandedView : public TcxGridDBBandedTableView {
+ public:
+  using TcxGridDBBandedTableView::TcxGridDBBandedTableView;
+};
+
+class GridExportsTest : public ::testing::Test {
+ protected:
+  GridExportsTest() : uiScope(ui), shellScope(shell) {
+    form.Define({{"NAME", ftString, 10}, {"QTY", ftInteger}});
+    form.AddRow({"张三", "3"});
+    form.AddRow({"李四", "12"});
+    form.BindAllFields();
+  }
+  TCurrentDirGuard cwd;
+  TScratchDir dir;
+  TViewForm form;
+  TScriptedUIService ui;
+  TUIServiceScope uiScope;
+  TRecordingShellAutomation shell;
+  TShellAutomationScope shellScope;
+};
+
+// The states of a grid that the preconditions test, in their order; each
+// makes the grid of AForm fail one more test than the one before.
+struct TGridState {
+  const char* Name;
+  std::function<void(TViewForm&)> Apply;
+  bool AnyViewAsks;  // the text, Excel, HTML and XML commands still ask
+};
+
+const TGridState kStates[] = {
+    {"no level", [](TViewForm& f) { f.Grid = new TcxGrid(&f.Form); }, false},
+    {"level without view", [](TViewForm& f) { f.Grid->Levels()->Items(0)->SetGridView(nullptr); }, false},
+    {"table view",
+     [](TViewForm& f) {
+       auto* view = new TcxGridDBTableView(&f.Form);
+       view->DataController()->SetDataSource(f.Source);
+       f.Grid->Levels()->Items(0)->SetGridView(view);
+     },
+     true},
+    {"descendant of the banded view",
+     [](TViewForm& f) {
+       auto* view = new TDerivedBandedView(&f.Form);
+       view->DataController()->SetDataSource(f.Source);
+       f.Grid->Levels()->Items(0)->SetGridView(view);
+     },
+     true},
+    {"no data source", [](TViewForm& f) { f.View->DataController()->SetDataSource(nullptr); }, true},
+    {"no dataset", [](TViewForm& f) { f.Source->SetDataSet(nullptr); }, true},
+    {"closed dataset", [](TViewForm& f) { f.DataSet->Close(); }, true},
+};
+
+TEST(GridExportPreconditions, FailedTestsEndTheCommandBeforeAnyPrompt) {
+  TCurrentDirGuard cwd;
+  for (const TCommandCase& command : kCommands) {
+    for (const TGridState& state : kStates) {
+      TViewForm form;
+      form.Define({{"NAME", ftString, 10}});
+      form.AddRow({"a"});
+      form.BindAllFields();
+      state.Apply(form);
+      TScriptedUIService ui;  // no answers queued: an unexpected prompt raises
+      TUIServiceScope scope(ui);
+      bool asks = state.AnyViewAsks && !command.NeedsBoundView;
+      if (asks) ui.QueueSaveCancel();
+      EXPECT_NO_THROW(command.Command(form.Grid)) << command.Name << ", " << state.Name;
+      EXPECT_EQ(ui.Questions().size(), asks ? 1u : 0u) << command.Name << ", " << state.Name;
+    }
+    // No grid at all: nothing either.
+    TScriptedUIService ui;
+    TUIServiceScope scope(ui);
+    command.Command(nullptr);
+    EXPECT_TRUE(ui.Questions().empty());
+  }
+}
+
+TEST_F(GridExportsTest, EachCommandAsksWithItsFilterAndWritesItsExtension) {
+  for (const TCommandCase& c : kCommands) {
+    const std::string chosen = dir.File(std::string("report_") + c.Name);
+    ui.QueueSave(chosen);
+    c.Command(form.Grid);
+    const TUIQuestion& q = ui.Questions().back();
+    EXPECT_EQ(q.Kind, TUIQuestionKind::SaveDialog);
+    EXPECT_EQ(q.Filter, c.Filter);
+    EXPECT_EQ(q.Text, "untitle");
+    EXPECT_TRUE(LooksWritten(c, ReadFileBytes(chosen + c.Extension))) << c.Name;
+  }
+  EXPECT_EQ(ui.Questions().size(), 5u);  // no overwrite question for new files
+  // A name with the right extension in other letter case is kept as it is.
+  ui.QueueSave(dir.File("KEEP.TXT"));
+  GridExportText(form.Grid);
+  EXPECT_TRUE(FileExists(dir.File("KEEP.TXT")));
+  EXPECT_FALSE(FileExists(dir.File("KEEP.TXT.txt")));
+}
+
+TEST_F(GridExportsTest, NoToTheOverwriteQuestionWritesNothing) {
+  for (const TCommandCase& c : kCommands) {
+    const std::string target = dir.File(std::string("old") + c.Extension);
+    dir.Write(std::string("old") + c.Extension, "old bytes");
+    ui.QueueSave(dir.File("old"));
+    ui.QueueAnswer(IDNO);
+    c.Command(form.Grid);
+    const TUIQuestion& q = ui.Questions().back();
+    EXPECT_EQ(q.Kind, TUIQuestionKind::MessageBox) << c.Name;
+    EXPECT_EQ(q.Caption, "提示信息");
+    EXPECT_EQ(q.Flags, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(ReadFileBytes(target), "old bytes") << c.Name;
+  }
+  EXPECT_TRUE(shell.Opened.empty());
+  EXPECT_EQ(shell.PresenceTests, 0);
+}
+
+TEST_F(GridExportsTest, YesReplacesTheFile) {
+  for (const TCommandCase& c : kCommands) {
+    const std::string name = std::string("old") + c.Extension;
+    dir.Write(name, "old bytes that are longer than nothing");
+    ui.QueueSave(dir.File(name));
+    ui.QueueAnswer(IDYES);
+    c.Command(form.Grid);
+    EXPECT_TRUE(LooksWritten(c, ReadFileBytes(dir.File(name)))) << c.Name;
+  }
+}
+
+TEST_F(GridExportsTest, DbfDeletesTheOldTableOnlyAfterYes) {
+  // The old file is still there while the question is asked.
+  dir.Write("t.dbf", "old table");
+  struct TWatchingUI : TScriptedUIService {
+    std::string Watched;
+    bool ExistedWhenAsked = false;
+    int MessageBox(const std::string& AText, const std::string& ACaption, int AFlags) override {
+      ExistedWhenAsked = FileExists(Watched);
+      return TScriptedUIService::MessageBox(AText, ACaption, AFlags);
+    }
+  } watching;
+  watching.Watched = dir.File("t.dbf");
+  TUIServiceScope scope(watching);
+  watching.QueueSave(dir.File("t"));
+  watching.QueueAnswer(IDYES);
+  GridExportDBF(form.Grid);
+  EXPECT_TRUE(watching.ExistedWhenAsked);
+  std::string bytes = ReadFileBytes(dir.File("t.dbf"));
+  ASSERT_GT(bytes.size(), 32u);
+  EXPECT_EQ(bytes[0], '\x03');
+  EXPECT_EQ(bytes[4], 2);  // two records
+}
+
+TEST_F(GridExportsTest, ExcelStepOpensTheWrittenWorkbook) {
+  ui.QueueSave(dir.File("report"));
+  GridExportExcel(form.Grid);
+  ASSERT_EQ(shell.Opened.size(), 1u);
+  EXPECT_EQ(shell.Opened[0], dir.File("report.xls"));
+  EXPECT_TRUE(FileExists(shell.Opened[0]));
+  EXPECT_EQ(shell.PresenceTests, 1);
+  EXPECT_EQ(ui.Questions().size(), 1u);  // no message
+
+  // Not installed: the workbook stays, the message is shown, nothing opens.
+  shell.Installed = false;
+  ui.QueueSave(dir.File("second.xls"));
+  GridExportExcel(form.Grid);
+  EXPECT_TRUE(FileExists(dir.File("second.xls")));
+  EXPECT_EQ(shell.Opened.size(), 1u);
+  const TUIQuestion& message = ui.Questions().back();
+  EXPECT_EQ(message.Kind, TUIQuestionKind::ShowMessage);
+  EXPECT_EQ(message.Text, "本机没有安装Excel！");
+
+  // A cancelled prompt reaches no Excel step.
+  ui.QueueSaveCancel();
+  GridExportExcel(form.Grid);
+  EXPECT_EQ(shell.PresenceTests, 2);
+}
+
+TEST_F(GridExportsTest, WriterErrorsLeaveTheCommand) {
+  for (const TCommandCase& c : kCommands) {
+    ui.QueueSave(dir.File("missing-folder/out"));
+    EXPECT_ANY_THROW(c.Command(form.Grid)) << c.Name;
+  }
+  EXPECT_TRUE(shell.Opened.empty());
+}
+
+TEST_F(GridExportsTest, MenuItemsRunTheRegisteredCommands) {
+  TcxGridMenuCommands saved = GridMenuCommands();
+  GridMenuCommands() = TcxGridMenuCommands{};
+  RegisterGridMenuCommands();
+  form.Grid->BuildExportMenu();
+  TMenuItem* items = form.Grid->GridPopupMenu()->Items();
+  // The five file exports, in menu order, each asks with its own filter.
+  const int exportItems[] = {1, 2, 4, 5, 6};
+  for (int index : exportItems) {
+    ui.QueueSaveCancel();
+    items->Items(index)->Click();
+  }
+  ASSERT_EQ(ui.Questions().size(), 5u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ui.Questions()[i].Filter, kCommands[i].Filter);
+  // Word and database exports are not hooked in: their items ask nothing.
+  items->Items(3)->Click();
+  items->Items(7)->Click();
+  EXPECT_EQ(ui.Questions().size(), 5u);
+  items->Items(8)->Click();
+  EXPECT_TRUE(form.View->OptionsView.Footer);
+  GridMenuCommands() = saved;
+}
+
+}  // namespace
+}  // namespace kv
