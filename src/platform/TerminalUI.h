@@ -6,6 +6,7 @@
 // cancelled and a message box gets `DefaultMessageBoxAnswer` (No to a yes/no
 // question); the question and that answer are still written to stderr.
 // The end of the input cancels like a non-interactive run.
+// Modal forms are shown as text, their controls as lines (TerminalForm.cpp).
 #pragma once
 
 #include <cstdio>
@@ -30,8 +31,11 @@ class TTerminalUIService : public TUIService {
   bool SaveDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) override;
   int MessageBox(const std::string& AText, const std::string& ACaption, int AFlags) override;
   void ShowMessage(const std::string& AText) override;
+  bool OpenDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) override;
+  int ShowModal(TForm& AForm) override;
 
  private:
+  bool FileDialog(const char* ADefaultTitle, const TSaveDialogRequest& ARequest, std::string& AFileName);
   // One line of input without its line break; false at the end of input.
   bool ReadLine(std::string& ALine);
   void Write(const std::string& AText);
