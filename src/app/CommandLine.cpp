@@ -26,6 +26,7 @@ const TValueOption ExportOptions[] = {
     {"--layout", &TExportRequest::Layout},       {"--format", &TExportRequest::Format},
     {"--output", &TExportRequest::Output},       {"--separator", &TExportRequest::Separator, true},
     {"--prefix", &TExportRequest::Prefix, true}, {"--suffix", &TExportRequest::Suffix, true},
+    {"--into", &TExportRequest::Into},
 };
 
 TExportRequest ParseExport(const std::vector<std::string>& AArgs) {
@@ -84,6 +85,11 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs) {
   if (request.Output.empty()) throw EUsageError("--output PATH is missing");
   if (!textFormatOption.empty() && !SameTextAscii(request.Format, "txt"))
     throw EUsageError(textFormatOption + " goes with --format txt only");
+  const bool database = SameTextAscii(request.Format, "sqlite");
+  if (database && request.Into.empty()) throw EUsageError("--format sqlite needs --into TABLE");
+  if (!database && !request.Into.empty()) throw EUsageError("--into goes with --format sqlite only");
+  if (database && request.Overwrite != TOverwrite::Ask)
+    throw EUsageError("--yes and --no do not go with --format sqlite (a table of that name is replaced)");
   return request;
 }
 
@@ -117,6 +123,7 @@ std::string UsageText() {
          "  kvpublic export (--db FILE (--table NAME | --query SQL) | --csv FILE)\n"
          "                  [--layout FILE.json] --format FORMAT --output PATH [--yes | --no]\n"
          "                  [--separator TEXT] [--prefix TEXT] [--suffix TEXT]   (txt only)\n"
+         "                  [--into TABLE]                                      (sqlite only)\n"
          "  kvpublic demo [DIR]\n"
          "  kvpublic --help\n"
          "\n"
@@ -127,6 +134,8 @@ std::string UsageText() {
          "and --suffix put a text between cells, before and after every cell (may be empty).\n"
          "--yes / --no answer the question whether an existing file is replaced; without\n"
          "them a terminal asks, and a run without a terminal answers No.\n"
+         "sqlite: copies the rows into a new table TABLE of the existing database --output\n"
+         "(an empty file is an empty database); a table of that name is replaced.\n"
          "exit codes: 0 written, 1 error, 2 bad arguments, 3 nothing written (cancelled or declined)\n";
 }
 

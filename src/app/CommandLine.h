@@ -3,6 +3,7 @@
 //   kvpublic export (--db FILE (--table NAME | --query SQL) | --csv FILE)
 //                   [--layout FILE.json] --format FORMAT --output PATH [--yes | --no]
 //                   [--separator TEXT] [--prefix TEXT] [--suffix TEXT]      (txt only)
+//                   [--into TABLE]                                          (sqlite only)
 //   kvpublic demo [DIR]
 //   kvpublic --help
 //
@@ -44,6 +45,7 @@ struct TExportRequest {
   std::string Separator;  // --separator
   std::string Prefix;     // --prefix
   std::string Suffix;     // --suffix
+  std::string Into;       // --into: the table a database export creates (sqlite only)
   TOverwrite Overwrite = TOverwrite::Ask;
 };
 

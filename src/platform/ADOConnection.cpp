@@ -110,8 +110,8 @@ void TADOConnection::SetConnected(bool AValue) {
   }
 }
 
-void TADOConnection::GetTableNames(std::vector<std::string>& AList, bool ASystemTables) const {
-  CheckConnected();
+void TADOConnection::GetTableNames(std::vector<std::string>& AList, bool ASystemTables) {
+  Open();
   std::string sql = "SELECT name FROM sqlite_master WHERE type IN ('table', 'view')";
   if (!ASystemTables) sql += " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
   sql += " ORDER BY name";
@@ -126,7 +126,7 @@ void TADOConnection::GetTableNames(std::vector<std::string>& AList, bool ASystem
 }
 
 void TADOConnection::Execute(const std::string& ACommandText) {
-  CheckConnected();
+  Open();
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   int rc = sqlite3_prepare_v2(FDb, ACommandText.c_str(), static_cast<int>(ACommandText.size()), &stmt, &tail);
@@ -143,14 +143,20 @@ void TADOConnection::Execute(const std::string& ACommandText) {
 }
 
 void TADOConnection::BeginTrans() {
-  CheckConnected();
+  Open();
   if (InTransaction()) throw EDatabaseError("a transaction is already open");
   Execute("BEGIN");
 }
 
-void TADOConnection::CommitTrans() { Execute("COMMIT"); }
+void TADOConnection::CommitTrans() {
+  CheckConnected();
+  Execute("COMMIT");
+}
 
-void TADOConnection::RollbackTrans() { Execute("ROLLBACK"); }
+void TADOConnection::RollbackTrans() {
+  CheckConnected();
+  Execute("ROLLBACK");
+}
 
 bool TADOConnection::InTransaction() const { return FDb && !sqlite3_get_autocommit(FDb); }
 

@@ -68,14 +68,16 @@ class TADOConnection : public TComponent {
   // The file the connection string names.
   std::string DataSource() const;
 
+  // These connect first when the connection is closed.
   // The names of the tables and views, in the order of their names
   // (ASystemTables adds the engine's own tables).
-  void GetTableNames(std::vector<std::string>& AList, bool ASystemTables = false) const;
+  void GetTableNames(std::vector<std::string>& AList, bool ASystemTables = false);
   // Runs exactly one SQL statement; any text after it but blanks and a
   // semicolon is refused before anything runs.  Rows it returns are dropped.
   void Execute(const std::string& ACommandText);
-
   void BeginTrans();
+
+  // These need an open connection.
   void CommitTrans();
   void RollbackTrans();
   bool InTransaction() const;
