@@ -78,9 +78,9 @@ TEST_F(CommandLine, BadArgumentsExitWithTwoAndTheUsage) {
   } cases[] = {
       {{}, "a command is missing"},
       {{"convert"}, "unknown command \"convert\""},
-      {{"export", "--csv", "a.csv", "--output", "o.dbf"}, "--format is missing (dbf, xls, txt, html, xml)"},
+      {{"export", "--csv", "a.csv", "--output", "o.dbf"}, "--format is missing (dbf, xls, txt, html, xml, sqlite)"},
       {{"export", "--csv", "a.csv", "--format", "pdf", "--output", "o"},
-       "unknown format \"pdf\" (supported: dbf, xls, txt, html, xml)"},
+       "unknown format \"pdf\" (supported: dbf, xls, txt, html, xml, sqlite)"},
       {{"export", "--csv", "a.csv", "--format", "xls", "--output", "o", "--separator", ";"},
        "--separator goes with --format txt only"},
       {{"export", "--csv", "a.csv", "--format", "dbf", "--output", "o", "--suffix=", "--prefix=["},
@@ -102,6 +102,11 @@ TEST_F(CommandLine, BadArgumentsExitWithTwoAndTheUsage) {
       {{"export", "--csv", "a.csv", "--csv", "b.csv", "--format", "dbf", "--output", "o"},
        "option --csv is given twice"},
       {{"export", "--csv", "a.csv", "stray", "--format", "dbf", "--output", "o"}, "unexpected argument \"stray\""},
+      {{"export", "--csv", "a.csv", "--format", "sqlite", "--output", "o.db"}, "--format sqlite needs --into TABLE"},
+      {{"export", "--csv", "a.csv", "--format", "xls", "--output", "o", "--into", "t"},
+       "--into goes with --format sqlite only"},
+      {{"export", "--csv", "a.csv", "--format", "sqlite", "--output", "o.db", "--into", "t", "--no"},
+       "--yes and --no do not go with --format sqlite"},
       {{"demo", "a", "b"}, "demo takes at most one folder"},
   };
   for (const auto& c : cases) {
