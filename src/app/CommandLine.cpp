@@ -28,6 +28,7 @@ const TValueOption ExportOptions[] = {
     {"--layout", &TExportRequest::Layout},       {"--format", &TExportRequest::Format},
     {"--output", &TExportRequest::Output},       {"--separator", &TExportRequest::Separator, true},
     {"--prefix", &TExportRequest::Prefix, true}, {"--suffix", &TExportRequest::Suffix, true},
+    {"--into", &TExportRequest::Into},
 };
 
 // The options of `export`, or with AGrid those of `grid` (the data and the
@@ -99,6 +100,11 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs, bool AGrid = f
   if (request.Output.empty()) throw EUsageError("--output PATH is missing");
   if (!textFormatOption.empty() && !SameTextAscii(request.Format, "txt"))
     throw EUsageError(textFormatOption + " goes with --format txt only");
+  const bool database = SameTextAscii(request.Format, "sqlite");
+  if (database && request.Into.empty()) throw EUsageError("--format sqlite needs --into TABLE");
+  if (!database && !request.Into.empty()) throw EUsageError("--into goes with --format sqlite only");
+  if (database && request.Overwrite != TOverwrite::Ask)
+    throw EUsageError("--yes and --no do not go with --format sqlite (a table of that name is replaced)");
   return request;
 }
 
@@ -136,6 +142,7 @@ std::string UsageText() {
          "                  [--layout FILE.json] --format FORMAT --output PATH [--yes | --no]\n"
          "                  [--separator TEXT] [--prefix TEXT] [--suffix TEXT]   (txt only)\n"
          "                  [--totals]\n"
+         "                  [--into TABLE]                                      (sqlite only)\n"
          "  kvpublic grid (--db FILE (--table NAME | --query SQL) | --csv FILE) [--layout FILE.json]\n"
          "  kvpublic demo [DIR]\n"
          "  kvpublic --help\n"
@@ -149,6 +156,8 @@ std::string UsageText() {
          "them a terminal asks, and a run without a terminal answers No.\n"
          "--totals turns the view's footer on with the totals of the grid menu's \"合计\".\n"
          "grid shows the data in the terminal; its menu (m, F10 or the menu key) runs the exports.\n"
+         "sqlite: copies the rows into a new table TABLE of the existing database --output\n"
+         "(an empty file is an empty database); a table of that name is replaced.\n"
          "exit codes: 0 written, 1 error, 2 bad arguments, 3 nothing written (cancelled or declined)\n";
 }
 

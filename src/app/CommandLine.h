@@ -5,6 +5,7 @@
 //                   [--separator TEXT] [--prefix TEXT] [--suffix TEXT]      (txt only)
 //                   [--totals]
 //   kvpublic grid (--db FILE (--table NAME | --query SQL) | --csv FILE) [--layout FILE.json]
+//                   [--into TABLE]                                          (sqlite only)
 //   kvpublic demo [DIR]
 //   kvpublic --help
 //
@@ -46,6 +47,7 @@ struct TExportRequest {
   std::string Separator;  // --separator
   std::string Prefix;     // --prefix
   std::string Suffix;     // --suffix
+  std::string Into;       // --into: the table a database export creates (sqlite only)
   TOverwrite Overwrite = TOverwrite::Ask;
   // Run the totals command on the view before writing (--totals).
   bool Totals = false;

@@ -61,7 +61,7 @@ void RunXml(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) {
 
 const TExportFormat Formats[] = {
     {"dbf", ".dbf", RunDbf, true}, {"xls", ".xls", RunXls}, {"txt", ".txt", RunText},
-    {"html", ".html", RunHtml},    {"xml", ".xml", RunXml},
+    {"html", ".html", RunHtml},    {"xml", ".xml", RunXml},   {"sqlite", ".db", nullptr, true},
 };
 
 // Puts the current directory back when the command ends (the save dialog
@@ -115,6 +115,7 @@ int RunExport(const TExportRequest& ARequest) {
   TcxGrid* grid = form.Grid();
   TMemDataSet* dataSet = form.DataSet();
   progress.Clear();
+  if (!format->Run) return RunDatabaseExport(*grid, *dataSet, ARequest);
 
   // The save prompt gets --output; the overwrite question --yes / --no, or
   // the terminal (which answers No when nobody can be asked).

@@ -10,6 +10,8 @@
 namespace kv {
 class TcxGrid;
 class TcxCustomGridTableView;
+class TcxGridTableView;
+class TDataSet;
 }  // namespace kv
 
 namespace kv::app {
@@ -17,7 +19,8 @@ namespace kv::app {
 // An export format of the command line: its name, the extension the library
 // gives its files, and what runs it: an exported function of the library
 // (dbf, xls) or the prompt and entry point the library's menu command of that
-// format uses (txt, html, xml).  Each asks for the target through the
+// format uses (txt, html, xml).  The database format (sqlite) has no Run: it
+// goes through its dialog instead of the save prompt (RunDatabaseExport).  Each asks for the target through the
 // library's save prompt, fixes the extension and asks before replacing a file.
 struct TExportFormat {
   const char* Name;
@@ -37,5 +40,11 @@ std::string SupportedFormats();
 // errors are raised.  On success one line naming the file goes to stdout; when
 // nothing is written, the reason goes to stderr.
 int RunExport(const TExportRequest& ARequest);
+
+// The database export (format sqlite, DatabaseExportRun.cpp): the grid's
+// database command with its dialog answered from the request (the database
+// --output, the table --into, then "确定").  The dialog's messages go to
+// stderr and give ExitError; on success one line goes to stdout.
+int RunDatabaseExport(TcxGrid& AGrid, const TDataSet& ADataSet, const TExportRequest& ARequest);
 
 }  // namespace kv::app

@@ -1,6 +1,7 @@
 // The commands behind the grid's menu items, handed to the grid pack.
 #include "commands/GridCommands.h"
 
+#include "commands/GridExportAccess.h"
 #include "commands/GridExports.h"
 #include "commands/GridTotals.h"
 #include "gridpack/GridMenu.h"
@@ -14,6 +15,7 @@ void RegisterGridMenuCommands() {
   commands.Excel = GridExportExcel;
   commands.HTML = GridExportHTML;
   commands.XML = GridExportXML;
+  commands.Access = GridExportAccess;
   commands.Totals = GridSetTotals;
 }
 

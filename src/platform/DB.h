@@ -265,6 +265,8 @@ class TDataSet : public TComponent {
   void Cancel();
   // Removes the current record; the next one (or the new last) becomes current.
   void Delete();
+  // Posts a pending append or edit (raises EDatabaseError on a closed dataset).
+  void CheckBrowseMode();
 
   // The stored value of field AIndex of the current record (the edit buffer
   // while appending or editing); a null value when there is no current record.
@@ -315,7 +317,6 @@ class TDataSet : public TComponent {
  private:
   friend class TDataSource;
   void CheckActive() const;
-  void CheckBrowseMode();
   void SetCurrent(int ARecIndex);
   // Tells every link of every data source; AHeldBack: not while controls
   // are disabled (noted for EnableControls instead).

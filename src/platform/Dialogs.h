@@ -1,15 +1,18 @@
-// Common dialogs of the class library stand-in: the save-file dialog.
+// Common dialogs of the class library stand-in: the open-file and the
+// save-file dialog.
 //
-// `TSaveDialog` is a component (usually owned by the application object or a
-// form).  `Execute` asks the UI service for a file name; a confirmed dialog
-// stores the chosen name as a full path in `FileName` and, as the desktop
-// dialog did, makes the chosen file's folder the process's current directory
-// unless `ofNoChangeDir` is set.
+// Both are components (usually owned by the application object or a form).
+// `Execute` asks the UI service for a file name; a confirmed dialog stores
+// the chosen name as a full path in `FileName` and, as the desktop dialogs
+// did, makes the chosen file's folder the process's current directory unless
+// `ofNoChangeDir` is set.  `TSaveDialog` is an open dialog that asks for a
+// file to write, as in the class library.
 #pragma once
 
 #include <string>
 
 #include "platform/Components.h"
+#include "platform/UIService.h"
 
 namespace kv {
 
@@ -18,13 +21,15 @@ enum TOpenOption : unsigned {
   ofNoChangeDir = 0x01,  // keep the current directory after a confirmed dialog
 };
 
-class TSaveDialog : public TComponent {
+class TOpenDialog : public TComponent {
  public:
-  explicit TSaveDialog(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  explicit TOpenDialog(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
 
-  std::string Filter;      // "display text|mask|..." pairs
-  std::string FileName;    // proposed before Execute, chosen after it
-  std::string DefaultExt;  // appended (with a dot) to a chosen name without extension
+  std::string Filter;    // "display text|mask|..." pairs
+  std::string FileName;  // proposed before Execute, chosen after it
+  // Appended to a chosen name without extension; "mdb", ".mdb" and "*.mdb"
+  // all append ".mdb".
+  std::string DefaultExt;
   std::string Title;
   std::string InitialDir;
   unsigned Options = 0;  // TOpenOption flags
@@ -32,6 +37,18 @@ class TSaveDialog : public TComponent {
   // Shows the dialog modally; true when the user confirmed a file name.
   // A cancelled dialog leaves FileName and the current directory as they were.
   bool Execute();
+
+ protected:
+  // Asks the UI service; true and the name as the user gave it when confirmed.
+  virtual bool Ask(const TSaveDialogRequest& ARequest, std::string& AFileName);
+};
+
+class TSaveDialog : public TOpenDialog {
+ public:
+  explicit TSaveDialog(TComponent* AOwner = nullptr) : TOpenDialog(AOwner) {}
+
+ protected:
+  bool Ask(const TSaveDialogRequest& ARequest, std::string& AFileName) override;
 };
 
 }  // namespace kv

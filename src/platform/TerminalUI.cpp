@@ -105,8 +105,9 @@ bool TTerminalUIService::ReadLine(std::string& ALine) {
   return true;
 }
 
-bool TTerminalUIService::SaveDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) {
-  std::string title = ARequest.Title.empty() ? "Save as" : ARequest.Title;
+bool TTerminalUIService::FileDialog(const char* ADefaultTitle, const TSaveDialogRequest& ARequest,
+                                    std::string& AFileName) {
+  std::string title = ARequest.Title.empty() ? ADefaultTitle : ARequest.Title;
   std::string types = FilterDescription(ARequest.Filter);
   std::string prompt = title + (types.empty() ? "" : " (" + types + ")") + " [" + ARequest.FileName + "]: ";
   if (!Interactive()) {
@@ -125,6 +126,14 @@ bool TTerminalUIService::SaveDialog(const TSaveDialogRequest& ARequest, std::str
   if (name[0] != '/' && !ARequest.InitialDir.empty()) name = ARequest.InitialDir + "/" + name;
   AFileName = name;
   return true;
+}
+
+bool TTerminalUIService::SaveDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) {
+  return FileDialog("Save as", ARequest, AFileName);
+}
+
+bool TTerminalUIService::OpenDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) {
+  return FileDialog("Open", ARequest, AFileName);
 }
 
 int TTerminalUIService::MessageBox(const std::string& AText, const std::string& ACaption, int AFlags) {

@@ -11,6 +11,7 @@
 // boxes on its screen instead: `TScreenUIService` draws them through a
 // `TTerminalScreen` (the program's drawing surface and keyboard) and edits
 // the save dialog's file name with a `TLineEditor`.
+// Modal forms are shown as text, their controls as lines (TerminalForm.cpp).
 #pragma once
 
 #include <cstdio>
@@ -36,8 +37,11 @@ class TTerminalUIService : public TUIService {
   bool SaveDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) override;
   int MessageBox(const std::string& AText, const std::string& ACaption, int AFlags) override;
   void ShowMessage(const std::string& AText) override;
+  bool OpenDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) override;
+  int ShowModal(TForm& AForm) override;
 
  private:
+  bool FileDialog(const char* ADefaultTitle, const TSaveDialogRequest& ARequest, std::string& AFileName);
   // One line of input without its line break; false at the end of input.
   bool ReadLine(std::string& ALine);
   void Write(const std::string& AText);

@@ -12,6 +12,8 @@
 
 namespace kv {
 
+class TForm;
+
 // Message box buttons (flags & 0xF), icons (flags & 0xF0) and answers, with
 // the class library's values.
 constexpr int MB_OK = 0x00;
@@ -33,7 +35,12 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-// What a save dialog shows.
+// Results of a modal form: the button that closed it.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
+// What a save or open dialog shows.
 struct TSaveDialogRequest {
   std::string Filter;    // pairs "display text|mask|display text|mask..."
   std::string FileName;  // the name proposed
@@ -47,6 +54,13 @@ class TUIService {
   // Asks for a file to save to.  True and the chosen name (as the user gave
   // it; the dialog makes it a full path) when confirmed, false when cancelled.
   virtual bool SaveDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) = 0;
+  // Asks for an existing file to open; as SaveDialog otherwise.
+  virtual bool OpenDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) = 0;
+  // Shows AForm modally: lets the user edit its controls and press its
+  // buttons (whose handlers run while the form is shown) until the form's
+  // ModalResult is set, and returns that result.  A form the user closes
+  // otherwise (or that nobody can answer) returns mrCancel.
+  virtual int ShowModal(TForm& AForm) = 0;
   // Shows a message with the buttons of AFlags and returns the button pressed
   // (IDOK, IDCANCEL, IDYES, IDNO, ...).
   virtual int MessageBox(const std::string& AText, const std::string& ACaption, int AFlags) = 0;

@@ -1,0 +1,75 @@
+// `kvpublic export --format sqlite`: the grid's database command, its dialog
+// answered from the command line, its messages on stderr.
+#include <iostream>
+
+#include "app/ExportRun.h"
+#include "commands/AccessExport.h"
+#include "commands/GridExportAccess.h"
+#include "platform/DB.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/ScriptedUI.h"
+
+namespace kv::app {
+
+namespace {
+
+// A message as lines for stderr: carriage returns become line breaks and
+// empty lines go.
+std::string MessageLines(const std::string& AText) {
+  std::string out, line;
+  auto flush = [&] {
+    if (!line.empty()) out += "kvpublic: " + line + "\n";
+    line.clear();
+  };
+  for (char c : AText) {
+    if (c == '\r' || c == '\n')
+      flush();
+    else
+      line.push_back(c);
+  }
+  flush();
+  return out;
+}
+
+}  // namespace
+
+int RunDatabaseExport(TcxGrid& AGrid, const TDataSet& ADataSet, const TExportRequest& ARequest) {
+  const std::string database = ExpandFileName(ARequest.Output);
+  // Every question is answered here: the dialog by the script, its message
+  // box (at most one per press of "确定") with OK.
+  TScriptedUIService ui;
+  ui.QueueForm([&](TForm& AForm) {
+    auto& dialog = dynamic_cast<TFrmConverttoAccess&>(AForm);
+    dialog.Edtpath->Text = database;
+    dialog.Edttable->Text = ARequest.Into;
+    dialog.BtnOK->Click();
+  });
+  ui.QueueAnswer(IDOK);
+  TUIServiceScope uiScope(ui);
+
+  // The messages shown, in order, go to stderr also when an error ends the
+  // copy (they came first).
+  auto reportMessages = [&ui] {
+    bool shown = false;
+    for (const TUIQuestion& q : ui.Questions())
+      if (q.Kind == TUIQuestionKind::MessageBox || q.Kind == TUIQuestionKind::ShowMessage) {
+        std::cerr << MessageLines(q.Text);
+        shown = true;
+      }
+    return shown;
+  };
+  try {
+    GridExportAccess(&AGrid);
+  } catch (...) {
+    reportMessages();
+    throw;
+  }
+  if (reportMessages()) return ExitError;
+  if (ui.PendingForms() > 0) throw Exception("the database export needs a data-bound banded view");
+  std::cout << "kvpublic: wrote table " << ARequest.Into << " into " << database << " (" << ADataSet.RecordCount()
+            << " records)\n";
+  return ExitWritten;
+}
+
+}  // namespace kv::app

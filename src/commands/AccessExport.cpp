@@ -1,0 +1,259 @@
+// The database export dialog: its layout, its handlers and the table it
+// creates.
+#include "commands/AccessExport.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <memory>
+
+#include "commands/ExportPrompt.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/SysUtils.h"
+
+namespace kv {
+
+namespace {
+
+template <class T>
+T* Make(TComponent* AOwner, const char* AName) {
+  T* component = new T(AOwner);
+  component->Name = AName;
+  return component;
+}
+
+template <class T>
+T* MakeControl(TComponent* AOwner, const char* AName, int ALeft, int ATop, int AWidth, int AHeight) {
+  T* control = Make<T>(AOwner, AName);
+  control->Left = ALeft;
+  control->Top = ATop;
+  control->Width = AWidth;
+  control->Height = AHeight;
+  return control;
+}
+
+// Decodes one UTF-8 character at AText[AAt]; false for a malformed one.
+bool NextCodePoint(const std::string& AText, size_t& AAt, uint32_t& ACode) {
+  unsigned char c = static_cast<unsigned char>(AText[AAt]);
+  size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+  if (length == 0 || AAt + length > AText.size()) return false;
+  ACode = length == 1 ? c : length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+  for (size_t k = 1; k < length; ++k) {
+    unsigned char next = static_cast<unsigned char>(AText[AAt + k]);
+    if ((next & 0xC0) != 0x80) return false;
+    ACode = (ACode << 6) | (next & 0x3F);
+  }
+  AAt += length;
+  return true;
+}
+
+// Whether a character beyond ASCII is a letter: Unicode's letter classes as
+// the C library's UTF-8 locale knows them.
+bool IsUnicodeLetter(uint32_t ACode) {
+  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (utf8) return iswalpha_l(static_cast<wint_t>(ACode), utf8) != 0;
+  // Without that locale: the CJK ideographs, kana, hangul and the letters of
+  // the alphabets between Latin-1 and the general punctuation block.
+  return (ACode >= 0xC0 && ACode < 0x2000 && ACode != 0xD7 && ACode != 0xF7) ||
+         (ACode >= 0x3040 && ACode <= 0x30FF) || (ACode >= 0x3400 && ACode <= 0x9FFF) ||
+         (ACode >= 0xAC00 && ACode <= 0xD7A3) || (ACode >= 0xF900 && ACode <= 0xFAFF) || ACode >= 0x20000;
+}
+
+}  // namespace
+
+TFrmConverttoAccess::TFrmConverttoAccess(TComponent* AOwner) : TForm(AOwner) {
+  Name = "FrmConverttoAccess";
+  Caption = "导出数据为Access文件";
+  Left = 192;
+  Top = 204;
+  Width = 451;
+  Height = 171;
+  Font.Name = "宋体";
+  Font.Size = 9;  // 12 pixels high
+  Color = clBtnFace;
+
+  Label1 = MakeControl<TLabel>(this, "Label1", 8, 27, 96, 12);
+  Label1->Caption = "选择Access文件：";
+  Edtpath = MakeControl<TEdit>(this, "Edtpath", 107, 23, 286, 20);
+  Edtpath->TabOrder = 1;
+  SpeedButton1 = MakeControl<TSpeedButton>(this, "SpeedButton1", 392, 22, 23, 22);
+  SpeedButton1->Caption = "##";
+  SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
+  Label2 = MakeControl<TLabel>(this, "Label2", 67, 56, 36, 12);
+  Label2->Caption = "表名：";
+  Edttable = MakeControl<TEdit>(this, "Edttable", 106, 56, 147, 20);
+  Edttable->TabOrder = 2;
+  BtnOK = MakeControl<TButton>(this, "BtnOK", 267, 97, 75, 25);
+  BtnOK->Caption = "确定";
+  BtnOK->TabOrder = 0;
+  BtnOK->OnClick = [this] { BtnOKClick(); };
+  Button1 = MakeControl<TButton>(this, "Button1", 344, 97, 75, 25);
+  Button1->Caption = "取消";
+  Button1->TabOrder = 3;
+  Button1->OnClick = [this] { Button1Click(); };
+
+  OpenDialog1 = Make<TOpenDialog>(this, "OpenDialog1");
+  OpenDialog1->Filter = "*.mdb|*.mdb";
+  OpenDialog1->DefaultExt = "*.mdb";
+  conn = Make<TADOConnection>(this, "conn");
+  conn->ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0";
+  conn->LoginPrompt = false;
+  asdd = Make<TADODataSet>(this, "asdd");
+  asdd->SetConnection(conn);
+}
+
+void TFrmConverttoAccess::SpeedButton1Click() {
+  if (OpenDialog1->Execute()) Edtpath->Text = OpenDialog1->FileName;
+}
+
+void TFrmConverttoAccess::Button1Click() { Close(); }
+
+void TFrmConverttoAccess::BtnOKClick() {
+  if (!FileExists(Edtpath->Text)) {
+    Application->MessageBox(AccessNoDatabaseMessage, LibraryMessageCaption, MB_OK);
+    return;
+  }
+  if (Edttable->Text.empty()) {
+    Application->MessageBox(AccessNoTableNameMessage, LibraryMessageCaption, MB_OK);
+    return;
+  }
+  // The name goes into every statement as it is: anything but an identifier
+  // is refused before a statement runs.
+  if (!IsAccessTableName(Edttable->Text)) {
+    Application->MessageBox(AccessBadTableNameMessage, LibraryMessageCaption, MB_OK);
+    return;
+  }
+  const std::string table = Edttable->Text;
+  conn->Close();
+  conn->ConnectionString =
+      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Edtpath->Text + ";Persist Security Info=False ";
+  conn->Open();
+
+  CreateAccessTable(FDataSet, table);
+
+  asdd->Close();
+  asdd->CommandText = "select * from " + table;
+  asdd->Open();
+
+  // Every source field goes to the target field of its trimmed name, the
+  // same for every row: found once.
+  std::vector<std::pair<TField*, TField*>> copies;
+  for (int i = 0; i < FDataSet->FieldCount(); ++i) {
+    TField* source = FDataSet->Fields(i);
+    if (TField* target = asdd->FindField(Trim(source->FieldName))) copies.emplace_back(source, target);
+  }
+
+  // One transaction for the whole copy (a row each would wait for the disk
+  // once per row); committed also when a row fails, so that the rows posted
+  // so far stay in the table.
+  conn->BeginTrans();
+  try {
+    FDataSet->First();
+    while (!FDataSet->Eof()) {
+      asdd->Append();
+      for (const auto& [source, target] : copies) target->SetValue(source->Value());
+      asdd->CheckBrowseMode();
+      FDataSet->Next();
+    }
+  } catch (...) {
+    try {
+      asdd->Cancel();
+      conn->CommitTrans();
+    } catch (const std::exception&) {
+      // The copy's own error is the one to report.
+    }
+    throw;
+  }
+  conn->CommitTrans();
+  Close();
+}
+
+bool TFrmConverttoAccess::TableExists(TADOConnection* AConnection, const std::string& ATableName) {
+  std::vector<std::string> names;
+  AConnection->GetTableNames(names, false);
+  for (const std::string& name : names)
+    if (SameTextAscii(name, ATableName)) return true;
+  return false;
+}
+
+void TFrmConverttoAccess::CreateAccessTable(TDataSet* ADataSet, const std::string& ATableName) {
+  if (TableExists(conn, ATableName)) conn->Execute("drop table " + ATableName);
+  std::string statement = AccessCreateStatement(*ADataSet, ATableName);
+  try {
+    conn->Execute(statement);
+    statement = " create index ix_index on " + ATableName + "(" + Trim(ADataSet->Fields(0)->FieldName) + ")";
+    conn->Execute(statement);
+  } catch (const std::exception& e) {
+    const auto* error = dynamic_cast<const Exception*>(&e);
+    ShowMessage("\r" + (error ? error->Message() : std::string(e.what())) + "\r" + statement);
+  }
+}
+
+std::string AccessColumnText(const TFieldDef& ADef) {
+  switch (ADef.DataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint:
+      return "] int ";
+    case ftBoolean:
+      return "] bit not null";
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+      return "] numeric ";
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+      return "] Datetime ";
+    case ftBytes:
+    case ftVarBytes:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftReference:
+    case ftDataSet:
+    case ftOraBlob:
+    case ftOraClob:
+      return "] Image ";
+    case ftMemo:
+    case ftFmtMemo:
+      return "] text ";
+    default:
+      return "] Varchar(" + std::to_string(ADef.Size) + ") ";
+  }
+}
+
+std::string AccessCreateStatement(const TDataSet& ADataSet, const std::string& ATableName) {
+  const TFieldDefs& defs = ADataSet.FieldDefList();
+  std::string columns;
+  for (int i = 0; i < defs.Count(); ++i) {
+    columns += "\r [" + Trim(defs.Items(i).Name) + AccessColumnText(defs.Items(i));
+    if (i + 1 < defs.Count()) columns += ",";
+  }
+  return "Create table " + ATableName + "(\r" + columns + "\r)";
+}
+
+bool IsAccessTableName(const std::string& ATableName) {
+  if (ATableName.empty()) return false;
+  size_t at = 0;
+  bool first = true;
+  while (at < ATableName.size()) {
+    uint32_t code = 0;
+    if (!NextCodePoint(ATableName, at, code)) return false;
+    bool letter = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || code == '_' ||
+                  (code >= 0x80 && IsUnicodeLetter(code));
+    bool digit = code >= '0' && code <= '9';
+    if (!letter && !(digit && !first)) return false;
+    first = false;
+  }
+  return true;
+}
+
+void ShowAccessExport(TDataSet* ADataSet) {
+  std::unique_ptr<TFrmConverttoAccess> form = std::make_unique<TFrmConverttoAccess>(nullptr);
+  form->FDataSet = ADataSet;
+  form->ShowModal();
+}
+
+}  // namespace kv

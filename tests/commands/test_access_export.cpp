@@ -1,0 +1,289 @@
+// The database export dialog and the grid's database command: the CREATE
+// text, the inputs it refuses, the copy, and its failures.
+#include <gtest/gtest.h>
+
+#include "commands/AccessExport.h"
+#include "commands/GridExportAccess.h"
+#include "platform/Forms.h"
+#include "platform/ScriptedUI.h"
+#include "platform/SysUtils.h"
+#include "support/SqliteQuery.h"
+#include "support/ViewFixture.h"
+
+namespace kv {
+namespace {
+
+using testing::SqlRows;
+using testing::SqlValue;
+using testing::TScratchDir;
+using testing::TSqlRows;
+using testing::TViewForm;
+
+TEST(AccessCreateStatement, TheExampleAndTheColumnTextOfEveryType) {
+  TMemDataSet ds;
+  ds.FieldDefs().Add("ID", ftInteger);
+  ds.FieldDefs().Add(" NAME ", ftString, 20);
+  EXPECT_EQ(AccessCreateStatement(ds, "T"), "Create table T(\r\r [ID] int ,\r [NAME] Varchar(20) \r)");
+
+  const struct {
+    TFieldType Type;
+    int Size;
+    const char* Text;
+  } cases[] = {
+      {ftSmallint, 0, "] int "},          {ftInteger, 0, "] int "},         {ftLargeint, 0, "] int "},
+      {ftBoolean, 0, "] bit not null"},   {ftFloat, 0, "] numeric "},       {ftCurrency, 0, "] numeric "},
+      {ftBCD, 4, "] numeric "},           {ftDate, 0, "] Datetime "},       {ftTime, 0, "] Datetime "},
+      {ftDateTime, 0, "] Datetime "},     {ftBytes, 16, "] Image "},        {ftVarBytes, 16, "] Image "},
+      {ftParadoxOle, 0, "] Image "},      {ftDBaseOle, 0, "] Image "},      {ftTypedBinary, 0, "] Image "},
+      {ftReference, 0, "] Image "},       {ftDataSet, 0, "] Image "},       {ftOraBlob, 0, "] Image "},
+      {ftOraClob, 0, "] Image "},         {ftMemo, 0, "] text "},           {ftFmtMemo, 0, "] text "},
+      {ftString, 30, "] Varchar(30) "},   {ftWideString, 6, "] Varchar(6) "}, {ftFixedChar, 2, "] Varchar(2) "},
+      {ftWord, 0, "] Varchar(0) "},       {ftAutoInc, 0, "] Varchar(0) "},  {ftBlob, 0, "] Varchar(0) "},
+      {ftGraphic, 0, "] Varchar(0) "},    {ftGuid, 38, "] Varchar(38) "},   {ftTimeStamp, 0, "] Varchar(0) "},
+      {ftFMTBcd, 8, "] Varchar(8) "},     {ftUnknown, 0, "] Varchar(0) "},
+  };
+  for (const auto& c : cases) {
+    TFieldDef def{"X", c.Type, c.Size};
+    EXPECT_EQ(AccessColumnText(def), c.Text) << FieldTypeName(c.Type);
+  }
+}
+
+TEST(AccessTableName, IdentifiersOnly) {
+  const struct {
+    const char* Name;
+    bool Valid;
+  } cases[] = {
+      {"orders", true},  {"_tmp2", true},  {"订单表", true},   {"Ölpreise_2024", true}, {"表1", true},
+      {"2024orders", false}, {"my table", false}, {"a-b", false}, {"t;drop table x", false},
+      {"[t]", false},    {"\"t\"", false}, {"t\r", false},     {"表，", false},         {"", false},
+      {"\xff", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsAccessTableName(c.Name), c.Valid) << c.Name;
+}
+
+// A source with a field of each kind the copy meets, and an export target.
+class AccessExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    View.Define({{"ID", ftAutoInc},
+                 {"NAME", ftWideString, 6},
+                 {"QTY", ftInteger},
+                 {"PRICE", ftBCD, 2},
+                 {"RATE", ftFloat},
+                 {"DAY", ftDate},
+                 {"AT", ftDateTime},
+                 {"PAID", ftBoolean},
+                 {"NOTE", ftMemo},
+                 {"PIC", ftBlob}});
+    View.AddRow({"1", "王芳", "3", "12.5", "0.125", "2024-02-29", "2024-03-01 08:30:15", "True", "备注\r\n两行", "\x01"});
+    View.AddRow({"2", "", "", "", "", "", "", "False", "", ""});
+    View.AddRow({"3", "欧阳子涵", "-7", "0", "1e-3", "1999-12-31", "2000-01-01 00:00:00", "True", "", ""});
+    Database = Dir.File("shop.db");
+    Dir.Write("shop.db", "");
+  }
+
+  // Shows the dialog for the source; AScript works it.
+  void Show(TScriptedUIService::TFormScript AScript) {
+    Ui.QueueForm(std::move(AScript));
+    ShowAccessExport(View.DataSet);
+  }
+  // A script that fills in the dialog and presses 确定 APresses times
+  // (errors shown as the message loop shows them).
+  TScriptedUIService::TFormScript Fill(const std::string& APath, const std::string& ATable, int APresses = 1) {
+    return [=, this](TForm& AForm) {
+      auto& dialog = dynamic_cast<TFrmConverttoAccess&>(AForm);
+      dialog.Edtpath->Text = APath;
+      dialog.Edttable->Text = ATable;
+      for (int i = 0; i < APresses && dialog.ModalResult == mrNone; ++i) {
+        try {
+          dialog.BtnOK->Click();
+        } catch (const std::exception& e) {
+          TForm::HandleException(e);
+        }
+      }
+      Closed = dialog.ModalResult != mrNone;
+    };
+  }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const TUIQuestion& q : Ui.Questions())
+      if (q.Kind == TUIQuestionKind::MessageBox || q.Kind == TUIQuestionKind::ShowMessage) texts.push_back(q.Text);
+    return texts;
+  }
+
+  TScratchDir Dir;
+  TViewForm View;
+  std::string Database;
+  TScriptedUIService Ui;
+  TUIServiceScope Scope{Ui};
+  bool Closed = false;
+};
+
+TEST_F(AccessExportTest, CopiesEveryRowIntoANewTableWithItsIndex) {
+  Show(Fill(Database, "Orders"));
+  EXPECT_TRUE(Closed);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Ui.Questions().back().Answer, mrCancel);  // closed by Close, as the dialog does
+  EXPECT_TRUE(View.DataSet->Eof());
+  EXPECT_EQ(View.DataSet->RecNo(), 3);
+
+  EXPECT_EQ(SqlValue(Database, "select sql from sqlite_master where name = 'Orders'"),
+            // (the engine stores the statement with its first two words in capitals)
+            "text:CREATE TABLE Orders(\r\r [ID] Varchar(0) ,\r [NAME] Varchar(6) ,\r [QTY] int ,\r [PRICE] numeric ,"
+            "\r [RATE] numeric ,\r [DAY] Datetime ,\r [AT] Datetime ,\r [PAID] bit not null,\r [NOTE] text ,"
+            "\r [PIC] Varchar(0) \r)");
+  EXPECT_EQ(SqlRows(Database, "select name, tbl_name, sql from sqlite_master where type = 'index'"),
+            (TSqlRows{{"text:ix_index", "text:Orders", "text:CREATE INDEX ix_index on Orders(ID)"}}));
+  EXPECT_EQ(SqlRows(Database, "select * from Orders order by rowid"),
+            (TSqlRows{{"text:1", "text:王芳", "integer:3", "real:12.5", "real:0.125", "text:2024-02-29",
+                       "text:2024-03-01 08:30:15", "integer:1", "text:备注\r\n两行", "text:\x01"},
+                      {"text:2", "null", "null", "null", "null", "null", "null", "integer:0", "null", "null"},
+                      {"text:3", "text:欧阳子涵", "integer:-7", "integer:0", "real:0.001", "text:1999-12-31",
+                       "text:2000-01-01", "integer:1", "null", "null"}}));
+}
+
+TEST_F(AccessExportTest, MissingFileEmptyOrUnsafeNameAreReportedAndTheDialogStays) {
+  const struct {
+    std::string Path;
+    std::string Table;
+    const char* Message;
+  } cases[] = {
+      {Dir.File("none.db"), "t", AccessNoDatabaseMessage},
+      {Database, "", AccessNoTableNameMessage},
+      {Database, "t; drop table x", AccessBadTableNameMessage},
+      {Database, "my table", AccessBadTableNameMessage},
+      {Database, "1t", AccessBadTableNameMessage},
+  };
+  for (const auto& c : cases) {
+    size_t before = Ui.Questions().size();
+    Ui.QueueAnswer(IDOK);
+    Show(Fill(c.Path, c.Table));
+    EXPECT_FALSE(Closed) << c.Table;
+    ASSERT_EQ(Ui.Questions().size(), before + 2) << c.Table;
+    const TUIQuestion& q = Ui.Questions().back();
+    EXPECT_EQ(q.Kind, TUIQuestionKind::MessageBox);
+    EXPECT_EQ(q.Text, c.Message);
+    EXPECT_EQ(q.Caption, "提示信息");
+    EXPECT_EQ(q.Flags, MB_OK);
+  }
+  // Nothing ran: the database is still the empty file.
+  EXPECT_EQ(std::filesystem::file_size(Database), 0u);
+  EXPECT_FALSE(FileExists(Dir.File("none.db")));
+}
+
+TEST_F(AccessExportTest, ATableInAnotherCaseIsDroppedFirst) {
+  {
+    TADOConnection conn;
+    conn.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Database;
+    conn.Execute("create table ORDERS(old int)");
+    conn.Execute("insert into ORDERS values (1)");
+  }
+  TADOConnection conn;
+  conn.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Database;
+  EXPECT_TRUE(TFrmConverttoAccess::TableExists(&conn, "orders"));
+  EXPECT_FALSE(TFrmConverttoAccess::TableExists(&conn, "order"));
+  conn.Close();
+  Show(Fill(Database, "orders"));
+  EXPECT_TRUE(Closed);
+  EXPECT_EQ(SqlValue(Database, "select count(*) from sqlite_master where type = 'table'"), "integer:1");
+  EXPECT_EQ(SqlValue(Database, "select count(*) from orders"), "integer:3");
+  EXPECT_EQ(SqlRows(Database, "select name from pragma_table_info('orders') where name = 'old'"), TSqlRows{});
+}
+
+TEST_F(AccessExportTest, AFailedIndexIsShownWithItsStatementAndTheCopyGoesOn) {
+  // Index names are shared by the whole database: the second table's index fails.
+  Show(Fill(Database, "first"));
+  Show(Fill(Database, "second"));
+  EXPECT_TRUE(Closed);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], "\rindex ix_index already exists\r create index ix_index on second(ID)");
+  EXPECT_EQ(SqlValue(Database, "select count(*) from second"), "integer:3");
+}
+
+TEST_F(AccessExportTest, AFailedCreateIsShownThenTheSelectFailsAndTheDialogStays) {
+  // A keyword is an identifier too, but no table name.
+  Ui.QueueAnswer(IDOK);
+  Show(Fill(Database, "select"));
+  EXPECT_FALSE(Closed);
+  std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "\rnear \"select\": syntax error\r" + AccessCreateStatement(*View.DataSet, "select"));
+  EXPECT_EQ(messages[1], "near \"select\": syntax error.");  // the default error display of the select
+}
+
+TEST_F(AccessExportTest, AFailedRowKeepsTheRowsBeforeItAndASecondPressStartsAgain) {
+  // A null Boolean cannot go into "bit not null": the third row fails.
+  View.DataSet->Append();
+  View.DataSet->FieldByName("ID")->SetAsInteger(4);
+  View.DataSet->Post();
+  View.DataSet->Append();
+  View.DataSet->FieldByName("ID")->SetAsInteger(5);
+  View.DataSet->FieldByName("PAID")->SetAsBoolean(true);
+  View.DataSet->Post();
+  Ui.QueueAnswer(IDOK);
+  Ui.QueueAnswer(IDOK);
+  int pressesSeen = 0;
+  Show([&](TForm& AForm) {
+    Fill(Database, "orders", 1)(AForm);
+    EXPECT_FALSE(Closed);
+    // The rows posted before the failure are committed.
+    EXPECT_EQ(SqlValue(Database, "select count(*) from orders"), "integer:3");
+    EXPECT_EQ(View.DataSet->RecNo(), 4);
+    Fill(Database, "orders", 1)(AForm);
+    pressesSeen = 2;
+  });
+  EXPECT_EQ(pressesSeen, 2);
+  EXPECT_FALSE(Closed);
+  // The second press dropped the table and copied the same rows again.
+  EXPECT_EQ(SqlValue(Database, "select count(*) from orders"), "integer:3");
+  std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "NOT NULL constraint failed: orders.PAID.");
+  EXPECT_EQ(messages[1], messages[0]);
+}
+
+TEST_F(AccessExportTest, TheGridCommandNeedsABoundViewAndShowsTheDialogForItsDataSet) {
+  // Without a data source the command asks nothing (a question would fail
+  // the scripted service).
+  View.View->DataController()->SetDataSource(nullptr);
+  GridExportAccess(View.Grid);
+  EXPECT_TRUE(Ui.Questions().empty());
+  GridExportAccess(nullptr);
+
+  View.View->DataController()->SetDataSource(View.Source);
+  Ui.QueueForm(Fill(Database, "orders"));
+  GridExportAccess(View.Grid);
+  ASSERT_EQ(Ui.Questions().size(), 1u);
+  EXPECT_EQ(Ui.Questions()[0].Caption, "导出数据为Access文件");
+  EXPECT_EQ(SqlValue(Database, "select count(*) from orders"), "integer:3");
+}
+
+TEST(AccessExportDialog, LayoutAndTheFileButton) {
+  TFrmConverttoAccess form;
+  EXPECT_EQ(form.Caption, "导出数据为Access文件");
+  EXPECT_EQ(std::vector<int>({form.Left, form.Top, form.Width, form.Height}), std::vector<int>({192, 204, 451, 171}));
+  EXPECT_EQ(form.Font.Height(), -12);
+  EXPECT_EQ(form.Font.Name, "宋体");
+  EXPECT_EQ(form.TabOrderList(),
+            (std::vector<TControl*>{form.BtnOK, form.Edtpath, form.Edttable, form.Button1, form.SpeedButton1}));
+  EXPECT_EQ(form.FindComponent("edtpath"), form.Edtpath);
+  EXPECT_FALSE(form.conn->LoginPrompt);
+  EXPECT_EQ(form.asdd->Connection(), form.conn);
+
+  testing::TCurrentDirGuard cwd;
+  TScriptedUIService ui;
+  TUIServiceScope scope(ui);
+  ui.QueueOpenCancel();
+  ui.QueueOpen("/data/shop");
+  form.Edtpath->Text = "kept";
+  form.SpeedButton1->Click();
+  EXPECT_EQ(form.Edtpath->Text, "kept");
+  form.SpeedButton1->Click();
+  EXPECT_EQ(form.Edtpath->Text, "/data/shop.mdb");
+  EXPECT_EQ(ui.Questions()[0].Filter, "*.mdb|*.mdb");
+  form.Button1->Click();
+  EXPECT_EQ(form.ModalResult, mrCancel);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,209 @@
+// The database connection and dataset over SQLite: opening files, table
+// names, single statements, transactions, and values as stored and read back.
+#include <gtest/gtest.h>
+
+#include "platform/ADODB.h"
+#include "platform/DBFields.h"
+#include "platform/SysUtils.h"
+#include "support/SqliteQuery.h"
+#include "support/ViewFixture.h"
+
+namespace kv {
+namespace {
+
+using testing::SqlRows;
+using testing::SqlValue;
+using testing::TScratchDir;
+
+std::string ConnectionTo(const std::string& AFile) {
+  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + AFile + ";Persist Security Info=False ";
+}
+
+template <class F>
+std::string ErrorOf(F AAction) {
+  try {
+    AAction();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "(no error)";
+}
+
+TEST(ADOConnection, OpensExistingFilesOnlyAndNamesTheFileInErrors) {
+  TScratchDir dir;
+  dir.Write("empty.db", "");
+  dir.Write("text.db", std::string(4096, 'x'));
+  const struct {
+    std::string ConnectionString;
+    std::string Error;  // "" when the connection opens
+  } cases[] = {
+      {ConnectionTo(dir.File("empty.db")), ""},
+      {"provider = microsoft.jet.oledb.4.0 ; data source = \"" + dir.File("empty.db") + "\"", ""},
+      {ConnectionTo(dir.File("missing.db")),
+       "cannot open database \"" + dir.File("missing.db") + "\": the file does not exist"},
+      {ConnectionTo(dir.File("text.db")), "\"" + dir.File("text.db") + "\" is not an SQLite database"},
+      {ConnectionTo(dir.Path()), "cannot open database \"" + dir.Path() + "\": it is a folder"},
+      {"Provider=Other;Data Source=" + dir.File("empty.db"),
+       "provider \"Other\" is not available (the database files are opened through \"Microsoft.Jet.OLEDB.4.0\")"},
+      {"Provider=Microsoft.Jet.OLEDB.4.0", "the connection string names no Data Source"},
+  };
+  for (const auto& c : cases) {
+    TADOConnection conn;
+    conn.ConnectionString = c.ConnectionString;
+    EXPECT_EQ(ErrorOf([&] { conn.Open(); }), c.Error.empty() ? "(no error)" : c.Error) << c.ConnectionString;
+    EXPECT_EQ(conn.Connected(), c.Error.empty());
+  }
+}
+
+TEST(ADOConnection, TableNamesLeaveOutTheEnginesTablesAndExecuteRunsOneStatement) {
+  TScratchDir dir;
+  dir.Write("a.db", "");
+  TADOConnection conn;
+  conn.ConnectionString = ConnectionTo(dir.File("a.db"));
+  conn.Open();
+  conn.Execute("create table Zeta(id integer primary key autoincrement)");  // makes sqlite_sequence
+  conn.Execute("Create table alpha(\r\r [ID] int ,\r [NAME] Varchar(20) \r)");
+  conn.Execute("create view Mid as select * from alpha;  ");
+  std::vector<std::string> names;
+  conn.GetTableNames(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"Mid", "Zeta", "alpha"}));
+  conn.GetTableNames(names, true);
+  EXPECT_EQ(names.size(), 4u);
+
+  // Text after the first statement is refused before anything runs.
+  EXPECT_EQ(ErrorOf([&] { conn.Execute("create table b(x); drop table alpha"); }),
+            "only one SQL statement can be run at a time");
+  conn.GetTableNames(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"Mid", "Zeta", "alpha"}));
+  EXPECT_EQ(ErrorOf([&] { conn.Execute("drop table nothere"); }), "no such table: nothere");
+}
+
+TEST(ADOConnection, RollbackDropsAndCommitKeepsAndDisconnectingClosesDataSets) {
+  TScratchDir dir;
+  dir.Write("a.db", "");
+  TADOConnection conn;
+  conn.ConnectionString = ConnectionTo(dir.File("a.db"));
+  conn.Open();
+  conn.Execute("create table t(x int)");
+  conn.BeginTrans();
+  EXPECT_TRUE(conn.InTransaction());
+  conn.Execute("insert into t values (1)");
+  conn.RollbackTrans();
+  conn.BeginTrans();
+  conn.Execute("insert into t values (2)");
+  conn.CommitTrans();
+  EXPECT_FALSE(conn.InTransaction());
+  EXPECT_EQ(SqlRows(dir.File("a.db"), "select x from t"), testing::TSqlRows{{"integer:2"}});
+
+  TADODataSet ds;
+  ds.SetConnection(&conn);
+  ds.CommandText = "select * from t";
+  ds.Open();
+  conn.Close();
+  EXPECT_FALSE(ds.Active());
+}
+
+// A table with a column of every kind the database export creates, filled
+// through the dataset, read by the engine and by the dataset again.
+TEST(ADODataSet, StoresValuesAsTheEngineExpectsAndReadsThemBack) {
+  TScratchDir dir;
+  dir.Write("a.db", "");
+  TADOConnection conn;
+  conn.ConnectionString = ConnectionTo(dir.File("a.db"));
+  conn.Execute("create table t([i] int , [b] bit not null, [f] numeric , [d] Datetime , [s] Varchar(4) ,"
+               " [m] text , [p] Image )");
+  TADODataSet ds;
+  ds.SetConnection(&conn);
+  ds.CommandText = "select * from t";
+  ds.Open();  // connects the connection too
+  ASSERT_EQ(ds.FieldCount(), 7);
+  const TFieldType types[] = {ftLargeint, ftBoolean, ftFloat, ftDateTime, ftString, ftMemo, ftBlob};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(ds.Fields(i)->DataType(), types[i]) << i;
+  EXPECT_EQ(ds.FieldByName("s")->Size(), 4);
+
+  const TDateTime day = EncodeDate(2024, 2, 29);
+  const struct {
+    Variant Values[7];
+    std::vector<std::string> Stored;
+  } rows[] = {
+      {{Variant(int64_t(9007199254740993)), Variant(true), Variant(1.25), Variant::DateTime(day),
+        Variant("长文本超过四个字"), Variant("备注\r\n第二行"), Variant(std::string("\x00\xff", 2))},
+       {"integer:9007199254740993", "integer:1", "real:1.25", "text:2024-02-29", "text:长文本超过四个字",
+        "text:备注\r\n第二行", "blob:00ff"}},
+      {{Variant(-3), Variant(false), Variant::CurrencyFromDouble(12.34),
+        Variant::DateTime(day + EncodeTime(13, 5, 9, 0)), Variant(std::string("\xb0\xa1")), Variant::Null(),
+        Variant::Null()},
+       {"integer:-3", "integer:0", "real:12.34", "text:2024-02-29 13:05:09", "blob:b0a1", "null", "null"}},
+      {{Variant::Null(), Variant(true), Variant::Null(), Variant::DateTime(day + EncodeTime(0, 0, 1, 250)),
+        Variant::Null(), Variant(""), Variant::Null()},
+       {"null", "integer:1", "null", "text:2024-02-29 00:00:01.250", "null", "text:", "null"}},
+      {{Variant(0), Variant(false), Variant(-0.5), Variant::DateTime(EncodeTime(8, 30, 0, 0)), Variant("x"),
+        Variant::Null(), Variant::Null()},
+       {"integer:0", "integer:0", "real:-0.5", "text:08:30:00", "text:x", "null", "null"}},
+  };
+  for (const auto& row : rows) {
+    ds.Append();
+    for (int i = 0; i < 7; ++i) ds.Fields(i)->SetValue(row.Values[i]);
+    ds.CheckBrowseMode();
+  }
+  EXPECT_EQ(ds.RecordCount(), 4);
+  testing::TSqlRows stored = SqlRows(dir.File("a.db"), "select * from t order by rowid");
+  ASSERT_EQ(stored.size(), 4u);
+  for (size_t r = 0; r < 4; ++r) EXPECT_EQ(stored[r], rows[r].Stored) << r;
+
+  // Read back by a new dataset: the same values as were posted.
+  TADODataSet again;
+  again.SetConnection(&conn);
+  again.CommandText = "select * from t";
+  again.Open();
+  ASSERT_EQ(again.RecordCount(), 4);
+  for (size_t r = 0; r < 4; ++r, again.Next())
+    for (int i = 0; i < 7; ++i) {
+      Variant expected = rows[r].Values[i];
+      Variant actual = again.Fields(i)->Value();
+      if (expected.IsNull()) {
+        EXPECT_TRUE(actual.IsNull()) << r << "/" << i;
+      } else if (i == 2 || i == 3) {
+        EXPECT_NEAR(actual.AsDouble(), expected.AsDouble(), 1e-9) << r << "/" << i;
+      } else {
+        EXPECT_EQ(actual.AsString(), expected.AsString()) << r << "/" << i;
+      }
+    }
+}
+
+TEST(ADODataSet, RefusesWhatItCannotDoWithClearErrors) {
+  TScratchDir dir;
+  dir.Write("a.db", "");
+  TADOConnection conn;
+  conn.ConnectionString = ConnectionTo(dir.File("a.db"));
+  conn.Execute("create table t(x bit not null, y int)");
+  conn.Execute("insert into t values (1, 2)");
+  TADODataSet ds;
+  ds.SetConnection(&conn);
+  ds.CommandText = "select * from t; select 1";
+  EXPECT_EQ(ErrorOf([&] { ds.Open(); }), "only one SQL statement can be run at a time");
+  ds.CommandText = "select x + 1 as z from t";
+  ds.Open();
+  ds.Append();
+  EXPECT_EQ(ErrorOf([&] { ds.Post(); }),
+            "records cannot be appended to \"select x + 1 as z from t\": its columns do not all come from one table");
+  ds.Close();
+
+  ds.CommandText = "select * from t";
+  ds.Open();
+  ds.Edit();
+  EXPECT_EQ(ErrorOf([&] { ds.Post(); }), "records of \"select * from t\" cannot be changed: the dataset only appends");
+  ds.Cancel();
+  // A row the table refuses is not kept, and the dataset can go on.
+  ds.Append();
+  ds.FieldByName("y")->SetAsInteger(5);
+  EXPECT_EQ(ErrorOf([&] { ds.CheckBrowseMode(); }), "NOT NULL constraint failed: t.x");
+  ds.FieldByName("x")->SetAsBoolean(false);
+  ds.CheckBrowseMode();
+  EXPECT_EQ(ds.RecordCount(), 2);
+  EXPECT_EQ(SqlRows(dir.File("a.db"), "select x, y from t"),
+            (testing::TSqlRows{{"integer:1", "integer:2"}, {"integer:0", "integer:5"}}));
+}
+
+}  // namespace
+}  // namespace kv
