@@ -1,8 +1,8 @@
 // The exported function ConvertToDBF: target prompt, overwrite question, then
 // the grid-to-DBF export of the view the host handed over.
+#include "commands/ExportPrompt.h"
 #include "dbf/ViewToDbf.h"
 #include "gridpack/DBBandedTableView.h"
-#include "commands/ExportPrompt.h"
 #include "library/Exports.h"
 #include "platform/Files.h"
 

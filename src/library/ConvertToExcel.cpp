@@ -1,7 +1,7 @@
 // The exported function ConvertToExcel: target prompt, overwrite question,
 // then the workbook entry point of the grid export engine.
-#include "export/GridExport.h"
 #include "commands/ExportPrompt.h"
+#include "export/GridExport.h"
 #include "library/Exports.h"
 
 using namespace kv;
