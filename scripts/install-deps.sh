@@ -5,7 +5,8 @@
 #   scripts/install-deps.sh bench     the above, plus benchmark peers
 set -euo pipefail
 level=${1:-build}
-pkgs=(g++ cmake make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libncurses-dev)
+pkgs=(g++ cmake make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libncurses-dev
+      libcairo2-dev libpango1.0-dev fonts-wqy-zenhei)
 if [[ $level == test || $level == bench ]]; then
   pkgs+=(python3 python3-xlrd python3-olefile python3-dbfread python3-lxml xsltproc antiword
          libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-base-drivers

@@ -40,4 +40,17 @@ KV_EXPORT void KV_STDCALL ConvertToDBF(void* AViewVariable);
 // export are not caught.
 KV_EXPORT void KV_STDCALL ConvertToExcel(void* AGrid);
 
+// Styles a form: visits the components AComponent (a kv::TComponent*, in
+// practice a form) owns directly, their number read once before the walk,
+// and by exact class (descendants do not match) gives every kv::TcxGrid its
+// export context menu, every kv::TcxGridDBBandedTableView its style bitmaps
+// ("header.bmp", "content.bmp") and every kv::TKvPanel the picture
+// "panel.bmp".  The files are looked up by bare name in the current
+// directory (which a confirmed export prompt moves to the chosen file's
+// folder); missing files are skipped.  A file that is not a bitmap raises
+// the graphics error, which ends the walk: later components stay unvisited.
+// Nothing is repainted; panels show their picture at their next paint.  A
+// null component does nothing.
+KV_EXPORT void KV_STDCALL SetFormStyle(void* AComponent);
+
 }  // extern "C"

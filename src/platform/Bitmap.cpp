@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/Canvas.h"
 #include "platform/Exceptions.h"
 #include "platform/LittleEndian.h"
 #include "platform/Streams.h"
@@ -166,7 +167,7 @@ struct TPixelTarget {
   void Put(int AX, int AFileRow, uint32_t AColor) {
     if (AX < 0 || AX >= Width || AFileRow < 0 || AFileRow >= Height) return;
     const int y = TopDown ? AFileRow : Height - 1 - AFileRow;
-    Pixels[static_cast<size_t>(y) * Width + AX] = AColor;
+    Pixels[static_cast<size_t>(y) * Width + AX] = RGBToDevice(AColor);
   }
   int Width, Height;
   bool TopDown;
@@ -256,17 +257,39 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
   FPixels.assign(static_cast<size_t>(FWidth) * FHeight, 0);
 }
 
+TBitmap::TBitmap() = default;
+
+TBitmap::TBitmap(int AWidth, int AHeight) { SetSize(AWidth, AHeight); }
+
+TBitmap::TBitmap(const TBitmap& ASource) : TGraphic(), FWidth(ASource.FWidth), FHeight(ASource.FHeight), FPixels(ASource.FPixels) {}
+
+TBitmap& TBitmap::operator=(const TBitmap& ASource) {
+  if (this != &ASource) {
+    FWidth = ASource.FWidth;
+    FHeight = ASource.FHeight;
+    FPixels = ASource.FPixels;
+  }
+  return *this;
+}
+
+TBitmap::~TBitmap() = default;
+
 uint32_t TBitmap::Pixel(int AX, int AY) const {
   if (AX < 0 || AY < 0 || AX >= FWidth || AY >= FHeight) return 0;
-  return FPixels[static_cast<size_t>(AY) * FWidth + AX];
+  return DeviceToRGB(FPixels[static_cast<size_t>(AY) * FWidth + AX]);
 }
 
 void TBitmap::SetPixel(int AX, int AY, uint32_t ARGB) {
   if (AX < 0 || AY < 0 || AX >= FWidth || AY >= FHeight) return;
-  FPixels[static_cast<size_t>(AY) * FWidth + AX] = ARGB & 0xFFFFFF;
+  FPixels[static_cast<size_t>(AY) * FWidth + AX] = RGBToDevice(ARGB);
 }
 
-void TBitmap::Fill(uint32_t ARGB) { std::fill(FPixels.begin(), FPixels.end(), ARGB & 0xFFFFFF); }
+void TBitmap::Fill(uint32_t ARGB) { std::fill(FPixels.begin(), FPixels.end(), RGBToDevice(ARGB)); }
+
+TCanvas& TBitmap::Canvas() {
+  if (!FCanvas) FCanvas = std::make_unique<TCanvas>(*this);
+  return *FCanvas;
+}
 
 // Writes BITMAPFILEHEADER, BITMAPINFOHEADER (24 bits, uncompressed, 96 dpi)
 // and the rows from the bottom up, each padded to a multiple of 4 bytes.
@@ -293,9 +316,10 @@ void TBitmap::SaveToStream(TStream& AStream) const {
   for (int y = FHeight - 1; y >= 0; --y) {
     const uint32_t* row = FPixels.data() + static_cast<size_t>(y) * FWidth;
     for (int x = 0; x < FWidth; ++x) {
-      out.push_back(static_cast<char>(GetBValue(row[x])));
-      out.push_back(static_cast<char>(GetGValue(row[x])));
-      out.push_back(static_cast<char>(GetRValue(row[x])));
+      // Device order 0x00RRGGBB: blue in the low byte, as the file wants it first.
+      out.push_back(static_cast<char>(row[x] & 0xFF));
+      out.push_back(static_cast<char>((row[x] >> 8) & 0xFF));
+      out.push_back(static_cast<char>((row[x] >> 16) & 0xFF));
     }
     out.append(rowSize - static_cast<uint32_t>(FWidth) * 3, '\0');
   }
