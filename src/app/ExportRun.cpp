@@ -1,6 +1,8 @@
 // The export command: data, form, UI answers, library call, outcome.
 #include "app/ExportRun.h"
 
+#include <sys/stat.h>
+
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -36,7 +38,7 @@ void RunXls(TcxGrid& AGrid, TcxGridTableView&, const TExportRequest&) { ConvertT
 bool PromptTarget(const char* AFilter, const char* AExtension, std::string& AFileName) {
   if (!PromptExportFile(AFilter, AFileName)) return false;
   AFileName = ApplyExportExtension(AFileName, AExtension);
-  return ConfirmExportOverwrite(AFileName);
+  return ConfirmExportOverwrite(ExportTargetFiles(AFileName));
 }
 
 void RunText(TcxGrid& AGrid, TcxGridTableView&, const TExportRequest& ARequest) {
@@ -62,6 +64,23 @@ const TExportFormat Formats[] = {
     {"dbf", ".dbf", RunDbf, true}, {"xls", ".xls", RunXls}, {"txt", ".txt", RunText},
     {"html", ".html", RunHtml},    {"xml", ".xml", RunXml},
 };
+
+// Which file a name stands for, to tell whether an export replaced it.
+struct TFileIdentity {
+  bool Exists = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  bool operator!=(const TFileIdentity& AOther) const {
+    return Exists != AOther.Exists || Device != AOther.Device || Inode != AOther.Inode;
+  }
+};
+
+TFileIdentity FileIdentity(const std::string& AFileName) {
+  TFileIdentity identity;
+  struct stat st;
+  if (::stat(AFileName.c_str(), &st) == 0) identity = TFileIdentity{true, st.st_dev, st.st_ino};
+  return identity;
+}
 
 // Puts the current directory back when the command ends (the save dialog
 // moves it to the target's folder, as the desktop dialog did).
@@ -119,9 +138,19 @@ int RunExport(const TExportRequest& ARequest) {
   if (ARequest.Overwrite == TOverwrite::Yes) ui.QueueAnswer(IDYES);
   if (ARequest.Overwrite == TOverwrite::No) ui.QueueAnswer(IDNO);
   TUIServiceScope uiScope(ui);
-  {
+  const TFileIdentity before = FileIdentity(target);
+  try {
     TProgressHooks hooks(progress, dataSet->RecordCount());
     format->Run(*grid, *form.View(), ARequest);
+  } catch (const std::exception& e) {
+    progress.Clear();
+    // A writer that failed replaced nothing; one that reports what it had to
+    // leave out (a workbook's cut rows) has put its file in place.
+    if (FileIdentity(target) != before) throw;
+    std::cerr << Application->Title << ": " << TApplication::ExceptionMessage(e) << "\n";
+    std::cerr << "kvpublic: nothing written: \"" << target
+              << (before.Exists ? "\" is kept as it was\n" : "\" was not created\n");
+    return ExitError;
   }
   progress.Clear();
 
@@ -131,7 +160,8 @@ int RunExport(const TExportRequest& ARequest) {
       return ExitNothingWritten;
     }
     if (q.Kind == TUIQuestionKind::MessageBox && q.Answer == IDNO) {
-      std::cerr << "kvpublic: nothing written: \"" << target << "\" exists and was kept\n";
+      std::string asked = OverwriteQuestionFile(q.Text);
+      std::cerr << "kvpublic: nothing written: \"" << (asked.empty() ? target : asked) << "\" exists and was kept\n";
       return ExitNothingWritten;
     }
   }

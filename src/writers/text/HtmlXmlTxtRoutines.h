@@ -21,8 +21,11 @@ namespace kv {
 // a missing parent folder makes the write fail).  The image file is created
 // or overwritten.  The answer is the image file name without its leading
 // AFolder (the writers pass the folder of the exported file, with its
-// trailing separator) and with every "\" turned into "/"; an image name that
-// does not start with AFolder is answered whole.  With AAsElement the answer
+// trailing separator); an image name that does not start with AFolder is
+// answered whole.  The answer is a relative URL: "\" (an ordinary character
+// of file names here), "%", "#", "?", spaces, quotes and markup characters
+// are percent-encoded, so that the reference names exactly the file written
+// and is safe inside an attribute.  With AAsElement the answer
 // is wrapped as "<img src=\"" + path + "\"></img>".
 //
 // Fails with the error of UnpackGraphic for a packed value cut short, and with the stream

@@ -88,15 +88,16 @@ TEST_F(GridExportEntry, ActiveLevelsViewWithoutExporterRaisesWhateverIsFocused) 
   EXPECT_TRUE(TRecordingProvider::Kept().empty());
 }
 
-TEST_F(GridExportEntry, ProviderThatCannotCreateItsFileRaisesCantCreate) {
+TEST_F(GridExportEntry, ProviderThatCannotCreateItsFileRaisesCantCreateWithTheFileAndReason) {
   EXPECT_EQ(MessageOf<EcxGridExport>([&] {
               SaveGridAs("/tmp/missing-folder/x.rec", kRecordingKind, Grid, true, true, false, "", "", "", "");
-            }),
-            "不能创建导出文件");
+            }).rfind("不能创建导出文件 (", 0),
+            0u);
   TScratchFolder folder;
+  const std::string target = folder.File("no/such/folder/x.xls");
   EXPECT_EQ(
       MessageOf<EcxGridExport>([&] { SaveGridAsXLS(folder.File("no/such/folder/x"), Grid, true, true, true, "xls"); }),
-      "不能创建导出文件");
+      "不能创建导出文件 (Cannot create file \"" + target + "\". No such file or directory)");
   EXPECT_EQ(Grid->UpdateLockCount(), 0);
 }
 
