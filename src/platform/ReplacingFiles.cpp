@@ -211,8 +211,6 @@ TReplacingFiles::TReplacingFiles() {
 
 TReplacingFiles::~TReplacingFiles() {
   if (!FDone) Discard();
-  std::lock_guard<std::mutex> lock(gNamesMutex);
-  std::erase_if(gNames, [this](const TNameMap& AName) { return AName.Set == this; });
 }
 
 std::string TReplacingFiles::AddFile(const std::string& AFileName) {
@@ -353,11 +351,17 @@ void TReplacingFiles::Commit() {
     throw;
   }
   FDone = true;
+  ForgetNames();
   for (TEntry& entry : FEntries)
     if (entry.LockHandle >= 0) {
       ::close(entry.LockHandle);
       entry.LockHandle = -1;
     }
+}
+
+void TReplacingFiles::ForgetNames() noexcept {
+  std::lock_guard<std::mutex> lock(gNamesMutex);
+  std::erase_if(gNames, [this](const TNameMap& AName) { return AName.Set == this; });
 }
 
 void TReplacingFiles::Discard() noexcept {
@@ -376,6 +380,7 @@ void TReplacingFiles::Discard() noexcept {
     }
   }
   FDone = true;
+  ForgetNames();
 }
 
 std::string ReplacementPath(const std::string& AFileName) {

@@ -62,6 +62,8 @@ class TReplacingFiles {
 
  private:
   struct TEntry;
+  // Takes the set's names out of the process-wide look-ups.
+  void ForgetNames() noexcept;
   std::vector<TEntry> FEntries;
   std::string FToken;  // the shared part of the temporary names
   bool FDone = false;

@@ -99,7 +99,7 @@ std::string TcxHTMLExportProvider::StyleText(const TcxExportCellStyle& AStyle) {
     text += ';';
   }
   text += " font-family: '";
-  text += AStyle.FontNameText();
+  text += CssEscape(AStyle.FontNameText());
   text += "';";
   text += " mso-font-charset: " + std::to_string(AStyle.FontCharset) + ";";
   if (AStyle.FontStyle & cfsBold) text += " font-weight: bold;";

@@ -54,7 +54,7 @@ std::string SaveImageFile(std::string_view AFolder, std::string_view APackedGrap
   std::string url;
   url.reserve(path.size());
   for (char c : path) {
-    if (std::string_view("\\%#? \"'<>&").find(c) == std::string_view::npos) {
+    if (std::string_view("\\%#?").find(c) == std::string_view::npos) {
       url.push_back(c);
     } else {
       url.push_back('%');
@@ -63,13 +63,33 @@ std::string SaveImageFile(std::string_view AFolder, std::string_view APackedGrap
     }
   }
   path = url;
-  if (AAsElement) return "<img src=\"" + path + "\"></img>";
+  if (AAsElement) return "<img src=\"" + EscapeHtmlText(path) + "\"></img>";
   return path;
 }
 
 std::string CssRgb(uint32_t AColor) {
   return "rgb(" + std::to_string(AColor & 0xFF) + "," + std::to_string((AColor >> 8) & 0xFF) + "," +
          std::to_string((AColor >> 16) & 0xFF) + ")";
+}
+
+std::string CssEscape(std::string_view AText) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(AText.size());
+  for (char c : AText) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    const bool safe = u >= 0x80 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                      c == ' ' || c == '-' || c == '_' || c == '.' || c == ',';
+    if (safe) {
+      out.push_back(c);
+      continue;
+    }
+    out.push_back('\\');
+    if (u >= 0x10) out.push_back(kHex[u >> 4]);
+    out.push_back(kHex[u & 0xF]);
+    out.push_back(' ');
+  }
+  return out;
 }
 
 std::string EscapeHtmlText(std::string_view AText) {

@@ -35,6 +35,13 @@ std::string SaveImageFile(std::string_view AFolder, std::string_view APackedGrap
 // "rgb(r,g,b)" of an RGB colour (red in the low byte), each part in decimal.
 std::string CssRgb(uint32_t AColor);
 
+// A text taken from input (a font name) made safe inside a style sheet that
+// sits in a page's STYLE element: every ASCII character other than letters,
+// digits, space, "-", "_", "." and "," becomes a CSS escape ("\" + hex code
+// + " "), so that it can neither end the string, the declaration or the rule
+// nor close the STYLE element.  Other characters stay as they are.
+std::string CssEscape(std::string_view AText);
+
 // Replaces "<", ">", "&" and the double quote by "&lt;", "&gt;", "&amp;" and
 // "&quot;"; every other byte is copied unchanged.
 std::string EscapeHtmlText(std::string_view AText);

@@ -133,7 +133,8 @@ std::string TcxXMLExportProvider::StyleAttributes(const TcxExportCellStyle& ASty
   text += '"';
   text += AStyle.FontSize == 1 ? " CellPadding=\"0px\"" : " CellPadding=\" 3\"";
   text += " FontName=\"";
-  AppendXmlCharRefs(text, AStyle.FontNameText(), static_cast<int>(AStyle.FontCharset));
+  // The stylesheet puts the name into the page's style rules as it is.
+  AppendXmlCharRefs(text, CssEscape(AStyle.FontNameText()), static_cast<int>(AStyle.FontCharset));
   text += '"';
   text += " FontCharset=\"" + std::to_string(AStyle.FontCharset) + "\"";
   text += " Bold=\"";
