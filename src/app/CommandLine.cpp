@@ -98,6 +98,9 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs, bool AGrid = f
   if (!FindExportFormat(request.Format))
     throw EUsageError("unknown format \"" + request.Format + "\" (supported: " + SupportedFormats() + ")");
   if (request.Output.empty()) throw EUsageError("--output PATH is missing");
+  const std::string outputName = ExtractFileName(request.Output);
+  if (outputName.empty() || outputName == "." || outputName == "..")
+    throw EUsageError("--output \"" + request.Output + "\" names a folder, not a file");
   if (!textFormatOption.empty() && !SameTextAscii(request.Format, "txt"))
     throw EUsageError(textFormatOption + " goes with --format txt only");
   const bool database = SameTextAscii(request.Format, "sqlite");

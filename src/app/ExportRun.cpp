@@ -1,6 +1,8 @@
 // The export command: data, form, UI answers, library call, outcome.
 #include "app/ExportRun.h"
 
+#include <sys/stat.h>
+
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -37,7 +39,7 @@ void RunXls(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) { Co
 bool PromptTarget(const char* AFilter, const char* AExtension, std::string& AFileName) {
   if (!PromptExportFile(AFilter, AFileName)) return false;
   AFileName = ApplyExportExtension(AFileName, AExtension);
-  return ConfirmExportOverwrite(AFileName);
+  return ConfirmExportOverwrite(ExportTargetFiles(AFileName));
 }
 
 void RunText(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest& ARequest) {
@@ -63,6 +65,23 @@ const TExportFormat Formats[] = {
     {"dbf", ".dbf", RunDbf, true}, {"xls", ".xls", RunXls}, {"txt", ".txt", RunText},
     {"html", ".html", RunHtml},    {"xml", ".xml", RunXml},   {"sqlite", ".db", nullptr, true},
 };
+
+// Which file a name stands for, to tell whether an export replaced it.
+struct TFileIdentity {
+  bool Exists = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  bool operator!=(const TFileIdentity& AOther) const {
+    return Exists != AOther.Exists || Device != AOther.Device || Inode != AOther.Inode;
+  }
+};
+
+TFileIdentity FileIdentity(const std::string& AFileName) {
+  TFileIdentity identity;
+  struct stat st;
+  if (::stat(AFileName.c_str(), &st) == 0) identity = TFileIdentity{true, st.st_dev, st.st_ino};
+  return identity;
+}
 
 // Puts the current directory back when the command ends (the save dialog
 // moves it to the target's folder, as the desktop dialog did).
@@ -129,9 +148,19 @@ int RunExport(const TExportRequest& ARequest) {
   // The totals of the grid menu's "合计", as a user would choose it before
   // exporting.
   if (ARequest.Totals) GridSetTotals(grid);
-  {
+  const TFileIdentity before = FileIdentity(target);
+  try {
     TProgressHooks hooks(progress, dataSet->RecordCount());
     format->Run(*grid, *form.View(), ARequest);
+  } catch (const std::exception& e) {
+    progress.Clear();
+    // A writer that failed replaced nothing; one that reports what it had to
+    // leave out (a workbook's cut rows) has put its file in place.
+    if (FileIdentity(target) != before) throw;
+    std::cerr << Application->Title << ": " << TApplication::ExceptionMessage(e) << "\n";
+    std::cerr << "kvpublic: nothing written: \"" << target
+              << (before.Exists ? "\" is kept as it was\n" : "\" was not created\n");
+    return ExitError;
   }
   progress.Clear();
 
@@ -141,7 +170,8 @@ int RunExport(const TExportRequest& ARequest) {
       return ExitNothingWritten;
     }
     if (q.Kind == TUIQuestionKind::MessageBox && q.Answer == IDNO) {
-      std::cerr << "kvpublic: nothing written: \"" << target << "\" exists and was kept\n";
+      std::string asked = OverwriteQuestionFile(q.Text);
+      std::cerr << "kvpublic: nothing written: \"" << (asked.empty() ? target : asked) << "\" exists and was kept\n";
       return ExitNothingWritten;
     }
   }

@@ -1,6 +1,8 @@
 // Applying a layout's bands to a banded view: the band tree, the bands'
 // captions, widths, fixing, alignment and styles, and every column's place
 // (band, row, rows spanned).
+#include <unordered_map>
+
 #include "app/LayoutParts.h"
 #include "gridpack/BandedTableView.h"
 
@@ -20,12 +22,19 @@ TcxGridBandFixedKind FixedKindOf(TLayoutFixed AFixed) {
   return fkNone;
 }
 
-// The index in "bands" of a reference the parser has checked.
-size_t BandIndexOf(const TLayout& ALayout, const TLayoutRef& ARef) {
-  if (ARef.IsIndex()) return static_cast<size_t>(ARef.Index);
+// The bands' indexes in "bands" by name (the first band of a name).
+std::unordered_map<std::string, size_t> BandIndexes(const TLayout& ALayout) {
+  std::unordered_map<std::string, size_t> indexes;
   for (size_t i = 0; i < ALayout.Bands.size(); ++i)
-    if (ALayout.Bands[i].Name == ARef.Name) return i;
-  return 0;
+    if (!ALayout.Bands[i].Name.empty()) indexes.emplace(ALayout.Bands[i].Name, i);
+  return indexes;
+}
+
+// The index in "bands" of a reference the parser has checked.
+size_t BandIndexOf(const std::unordered_map<std::string, size_t>& AIndexes, const TLayoutRef& ARef) {
+  if (ARef.IsIndex()) return static_cast<size_t>(ARef.Index);
+  auto it = AIndexes.find(ARef.Name);
+  return it == AIndexes.end() ? 0 : it->second;
 }
 
 std::string BandLabel(const TLayout& ALayout, size_t AIndex) {
@@ -47,6 +56,7 @@ void ApplyBands(const TLayout& ALayout, const TLayoutContext& AContext, TcxGridB
     return;
   }
 
+  const std::unordered_map<std::string, size_t> indexes = BandIndexes(ALayout);
   std::vector<TcxGridBand*> made;
   for (const TLayoutBand& b : ALayout.Bands) {
     TcxGridBand* band = bands.Add();
@@ -68,7 +78,7 @@ void ApplyBands(const TLayout& ALayout, const TLayoutContext& AContext, TcxGridB
   for (size_t i = 0; i < made.size(); ++i) {
     const TLayoutBand& b = ALayout.Bands[i];
     if (!b.Parent) continue;
-    size_t parent = BandIndexOf(ALayout, *b.Parent);
+    size_t parent = BandIndexOf(indexes, *b.Parent);
     made[i]->Position().SetBand(made[parent]);
     hasChildren[parent] = true;
   }
@@ -79,7 +89,7 @@ void ApplyBands(const TLayout& ALayout, const TLayoutContext& AContext, TcxGridB
   for (size_t i = 0; i < AColumns.size(); ++i) {
     const std::string place = "column " + std::to_string(i + 1) + ": ";
     const TLayoutColumn* c = ALayout.HasColumns ? &ALayout.Columns[i] : nullptr;
-    size_t band = c && c->Band ? BandIndexOf(ALayout, *c->Band) : firstLeaf;
+    size_t band = c && c->Band ? BandIndexOf(indexes, *c->Band) : firstLeaf;
     if (band >= made.size()) AContext.Fail(place, "every band holds bands; there is none for the column");
     if (hasChildren[band])
       AContext.Fail(place,

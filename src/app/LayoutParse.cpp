@@ -2,6 +2,7 @@
 // reference inside the file checked, and errors naming the file and place.
 #include <nlohmann/json.hpp>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "app/Layout.h"
@@ -451,6 +452,11 @@ void TLayoutReader::CheckBandRefs(const TLayout& ALayout, const std::string& APl
       Fail(APlace + "band " + std::to_string(i + 1) + ": ", "the name \"" + name + "\" is used by an earlier band");
   }
   // The index of a referenced band; fails naming the place when there is none.
+  std::unordered_map<std::string, int> byName;
+  for (int i = count - 1; i >= 0; --i) {
+    const std::string& name = ALayout.Bands[static_cast<size_t>(i)].Name;
+    if (!name.empty()) byName[name] = i;
+  }
   auto find = [&](const TLayoutRef& ARef, const std::string& APlaceOf) {
     if (ARef.IsIndex()) {
       if (ARef.Index >= count)
@@ -458,24 +464,46 @@ void TLayoutReader::CheckBandRefs(const TLayout& ALayout, const std::string& APl
                            std::to_string(count) + ", counted from 0)");
       return ARef.Index;
     }
-    for (int i = 0; i < count; ++i)
-      if (ALayout.Bands[static_cast<size_t>(i)].Name == ARef.Name) return i;
-    Fail(APlaceOf, "\"band\": there is no band named \"" + ARef.Name + "\"");
+    auto it = byName.find(ARef.Name);
+    if (it == byName.end()) Fail(APlaceOf, "\"band\": there is no band named \"" + ARef.Name + "\"");
+    return it->second;
   };
+  // Every parent once, then the bands whose chain of parents comes back to
+  // them: each band is walked once, so long chains cost no more than short.
+  std::vector<int> parent(static_cast<size_t>(count), -1);
   for (int i = 0; i < count; ++i) {
     const TLayoutBand& band = ALayout.Bands[static_cast<size_t>(i)];
-    const std::string place = APlace + "band " + std::to_string(i + 1) + ": ";
+    if (band.Parent) parent[static_cast<size_t>(i)] = find(*band.Parent, APlace + "band " + std::to_string(i + 1) + ": ");
+  }
+  enum : char { kNew, kOnPath, kDone };
+  std::vector<char> state(static_cast<size_t>(count), kNew);
+  std::vector<bool> inCycle(static_cast<size_t>(count), false);
+  std::vector<int> path;
+  for (int i = 0; i < count; ++i) {
+    path.clear();
+    int at = i;
+    while (at >= 0 && state[static_cast<size_t>(at)] == kNew) {
+      state[static_cast<size_t>(at)] = kOnPath;
+      path.push_back(at);
+      at = parent[static_cast<size_t>(at)];
+    }
+    if (at >= 0 && state[static_cast<size_t>(at)] == kOnPath) {
+      // The walk came back to a band of its own path: that band and those
+      // after it on the path form a ring.
+      for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        inCycle[static_cast<size_t>(*it)] = true;
+        if (*it == at) break;
+      }
+    }
+    for (int visited : path) state[static_cast<size_t>(visited)] = kDone;
+  }
+  for (int i = 0; i < count; ++i) {
+    const TLayoutBand& band = ALayout.Bands[static_cast<size_t>(i)];
     if (!band.Parent) continue;
+    const std::string place = APlace + "band " + std::to_string(i + 1) + ": ";
     if (band.Fixed && *band.Fixed != TLayoutFixed::None)
       Fail(place, "\"fixed\" is for root bands (a child band goes with its root band)");
-    // Following the parents must end at a root band.
-    int at = i;
-    for (int steps = 0; steps <= count; ++steps) {
-      const TLayoutBand& b = ALayout.Bands[static_cast<size_t>(at)];
-      if (!b.Parent) break;
-      at = find(*b.Parent, APlace + "band " + std::to_string(at + 1) + ": ");
-      if (at == i) Fail(place, "\"band\" puts the band inside itself");
-    }
+    if (inCycle[static_cast<size_t>(i)]) Fail(place, "\"band\" puts the band inside itself");
   }
   for (size_t c = 0; c < ALayout.Columns.size(); ++c)
     if (ALayout.Columns[c].Band) find(*ALayout.Columns[c].Band, APlace + "column " + std::to_string(c + 1) + ": ");
@@ -595,14 +623,97 @@ TLayout TLayoutReader::Layout(const json& ADoc, const std::string& APlace, bool 
 
 }  // namespace
 
+namespace {
+
+// "line L, column C: " of the first place where ANeedle stands in AText.
+std::string PlaceOf(const std::string& AText, const std::string& ANeedle) {
+  size_t at = ANeedle.empty() ? std::string::npos : AText.find(ANeedle);
+  if (at == std::string::npos) return std::string();
+  size_t line = 1, lineStart = 0;
+  for (size_t i = 0; i < at; ++i)
+    if (AText[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) + ": ";
+}
+
+// Parses the JSON text; a key given twice in one object is an error naming
+// the key and the object's place as the other messages name it (JSON
+// readers would silently keep the last).
+json ParseJson(const std::string& AText, const TLayoutReader& AReader) {
+  // One frame per open object or list: the key it stands under, and for a
+  // list the number of its items so far, for an object its keys.
+  struct TFrame {
+    std::string Key;
+    bool List = false;
+    int Items = 0;
+    std::set<std::string> Keys;
+  };
+  std::vector<TFrame> frames;
+  std::string lastKey;
+  // "column 2: ", "band 1: ", "style \"a\": ", "options: ", ...
+  auto place = [&frames]() {
+    std::string text;
+    for (size_t i = 1; i < frames.size(); ++i) {
+      const TFrame& frame = frames[i];
+      const TFrame& outer = frames[i - 1];
+      if (outer.List) {
+        std::string item = outer.Key == "columns" ? "column" : outer.Key == "bands" ? "band" : outer.Key + " summary";
+        text += item + " " + std::to_string(outer.Items) + ": ";
+      } else if (!frame.List && i >= 2 && outer.Key == "styles") {
+        text += "style \"" + frame.Key + "\": ";
+      } else if (frame.Key == "styles" && i + 1 < frames.size()) {
+        // named by the style inside it
+      } else if (!frame.List && !frame.Key.empty()) {
+        text += frame.Key + ": ";
+      }
+    }
+    return text;
+  };
+  auto callback = [&](int, json::parse_event_t AEvent, json& AParsed) {
+    switch (AEvent) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        if (!frames.empty() && frames.back().List) ++frames.back().Items;
+        frames.push_back(TFrame{lastKey, AEvent == json::parse_event_t::array_start, 0, {}});
+        lastKey.clear();
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        if (!frames.empty()) frames.pop_back();
+        break;
+      case json::parse_event_t::key:
+        lastKey = AParsed.get<std::string>();
+        if (!frames.empty() && !frames.back().Keys.insert(lastKey).second)
+          AReader.Fail(place(), "the key \"" + lastKey + "\" is given twice");
+        break;
+      case json::parse_event_t::value:
+        if (!frames.empty() && frames.back().List && lastKey.empty()) ++frames.back().Items;
+        lastKey.clear();
+        break;
+    }
+    return true;
+  };
+  try {
+    return json::parse(AText, callback);
+  } catch (const json::parse_error& e) {
+    AReader.Fail("", std::string("not valid JSON (") + e.what() + ")");
+  } catch (const json::out_of_range& e) {
+    // A number too large for any number type: the reader names only the
+    // number, so its place is looked up here.
+    std::string what = e.what(), number;
+    size_t open = what.find('\''), close = what.rfind('\'');
+    if (open != std::string::npos && close > open) number = what.substr(open + 1, close - open - 1);
+    AReader.Fail(PlaceOf(AText, number), "the number " + number + " is too large");
+  }
+}
+
+}  // namespace
+
 TLayout ParseLayout(const std::string& AText, const std::string& AName) {
   TLayoutReader reader(AName);
-  json doc;
-  try {
-    doc = json::parse(AText);
-  } catch (const json::parse_error& e) {
-    reader.Fail("", std::string("not valid JSON (") + e.what() + ")");
-  }
+  json doc = ParseJson(AText, reader);
   if (!doc.is_object()) reader.Fail("", "the file must hold one JSON object");
   return reader.Layout(doc, "", true);
 }

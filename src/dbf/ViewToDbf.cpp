@@ -9,6 +9,7 @@
 #include "gridpack/DBBandedTableView.h"
 #include "platform/DB.h"
 #include "platform/Forms.h"
+#include "platform/ReplacingFiles.h"
 #include "platform/ScopeGuards.h"
 
 namespace kv {
@@ -90,13 +91,11 @@ TDBFFieldStruct FieldToDBFField(const TField* AField) {
   }
 }
 
-void ExportViewToDBF(const std::string& AFileName, TcxGridDBBandedTableView* AView) {
-  auto table = std::make_unique<TXBase>();
-  table->SetFilename(AFileName);
+namespace {
 
-  // The field list: one entry per visible column, in column index order.
-  std::vector<TExportColumn> columns;
-  std::vector<TDBFFieldStruct> fields;
+// The field list: one entry per visible column, in column index order.
+void BuildFieldList(TcxGridDBBandedTableView* AView, std::vector<TExportColumn>& AColumns,
+                    std::vector<TDBFFieldStruct>& AFields) {
   for (int i = 0; i < AView->ColumnCount(); ++i) {
     TcxGridDBBandedColumn* column = AView->Columns(i);
     if (column->VisibleIndex() < 0) continue;  // hidden, or outside the shown bands
@@ -104,11 +103,40 @@ void ExportViewToDBF(const std::string& AFileName, TcxGridDBBandedTableView* AVi
     TDBFFieldStruct entry = FieldToDBFField(field);
     // (appending to a one-letter string, not "F" + ..., avoids a GCC 12
     // -Wrestrict false positive in optimised builds)
-    entry.FieldName.assign(1, 'F').append(std::to_string(fields.size()));
-    columns.push_back(TExportColumn{field, entry.FieldName});
-    fields.push_back(entry);
+    entry.FieldName.assign(1, 'F').append(std::to_string(AFields.size()));
+    AColumns.push_back(TExportColumn{field, entry.FieldName});
+    AFields.push_back(entry);
   }
-  table->CreateTable(AFileName, fields);
+}
+
+}  // namespace
+
+std::vector<std::string> DBFExportFiles(const std::string& AFileName, TcxGridDBBandedTableView* AView) {
+  std::vector<TExportColumn> columns;
+  std::vector<TDBFFieldStruct> fields;
+  BuildFieldList(AView, columns, fields);
+  std::vector<std::string> files = {TXBase::TableFileName(AFileName)};
+  if (TXBase::HasMemoField(fields)) files.push_back(TXBase::MemoFileName(files.front()));
+  return files;
+}
+
+void ExportViewToDBF(const std::string& AFileName, TcxGridDBBandedTableView* AView) {
+  std::vector<TExportColumn> columns;
+  std::vector<TDBFFieldStruct> fields;
+  BuildFieldList(AView, columns, fields);
+  // A table no reader could open is refused before anything is written.
+  TXBase::CheckTableLimits(fields);
+
+  // The table (and its memo file) are written under temporary names and
+  // replace the old ones only once complete; the old ones stay locked.
+  TReplacingFiles output;
+  const std::string tablePath = TXBase::TableFileName(AFileName);
+  const std::string tableTemp = output.AddFile(tablePath);
+  if (TXBase::HasMemoField(fields)) output.AddFile(TXBase::MemoFileName(tablePath));
+
+  auto table = std::make_unique<TXBase>();
+  table->SetFilename(tableTemp);
+  table->CreateTable(tableTemp, fields);
   if (!table->Active()) table->SetActive(true);
 
   TDataSource* source = AView->DataController()->DataSource();
@@ -131,6 +159,8 @@ void ExportViewToDBF(const std::string& AFileName, TcxGridDBBandedTableView* AVi
     }
   }
   table->SetActive(false);
+  table.reset();
+  output.Commit();
 }
 
 }  // namespace kv

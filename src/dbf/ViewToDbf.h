@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "dbf/XBase.h"
 
@@ -35,13 +36,23 @@ TDBFFieldStruct FieldToDBFField(const TField* AField);
 // out), Booleans as T or F ("" for a null), everything else as its AsString.
 std::string DBFFieldText(const TField& AField);
 
-// Writes every record of AView's dataset into a new table AFileName (an
-// existing file is replaced; the caller asks first).  The view's data
-// controller must have a data source with an active dataset.  A visible
-// column bound to no field gets a C field of width 10 and no values.
-// Errors of the table component or the dataset are not caught: they end the
-// export with the rows written so far left in the file.  After every row the
-// application's ProcessMessages runs.
+// The files ExportViewToDBF writes for AFileName and AView: the table file
+// (AFileName with ".dbf" appended unless it has that extension in any case)
+// and, when the view has a column that becomes a memo field, the memo file
+// beside it (".dbt", ".DBT" beside a ".DBF").
+std::vector<std::string> DBFExportFiles(const std::string& AFileName, TcxGridDBBandedTableView* AView);
+
+// Writes every record of AView's dataset into a new table AFileName.  The
+// table and its memo file are written under temporary names and replace an
+// existing table (the caller asks first) only when the export is complete;
+// until then the old files stay untouched and locked.  A view with more
+// columns than a table holds (TXBase::MaxFields) or whose record would be
+// longer than TXBase::MaxRecordLength is refused before anything is written.
+// The view's data controller must have a data source with an active
+// dataset.  A visible column bound to no field gets a C field of width 10
+// and no values.  Errors of the table component or the dataset end the
+// export and pass through; the temporary files are removed and the old
+// table is kept.  After every row the application's ProcessMessages runs.
 void ExportViewToDBF(const std::string& AFileName, TcxGridDBBandedTableView* AView);
 
 }  // namespace kv

@@ -114,6 +114,19 @@ class TXBase : public TComponent {
   // when the header or record length would not fit in 16 bits.
   void CreateTable(const std::string& AFileName, const std::vector<TDBFFieldStruct>& AFields);
 
+  // The limits of a table that can be opened again (CreateTable writes larger
+  // ones; activation refuses them), with the fixed sizes of the typed fields
+  // applied: EXBaseException naming the limit when AFields has more than
+  // MaxFields fields or a record longer than MaxRecordLength bytes.
+  static void CheckTableLimits(const std::vector<TDBFFieldStruct>& AFields);
+  // Whether a table of AFields has a memo file (an M or G field, any case).
+  static bool HasMemoField(const std::vector<TDBFFieldStruct>& AFields);
+  // The table file CreateTable writes for AFileName (".dbf" appended unless
+  // the extension is ".dbf" in any case), and the memo file beside a table
+  // file (".dbt"; ".DBT" beside a ".DBF").
+  static std::string TableFileName(const std::string& AFileName);
+  static std::string MemoFileName(const std::string& ATableFileName);
+
   // Appends one blank record (spaces) and the end-of-file mark, and writes the
   // header with the new record count.  Does not move Recno.  Raises "Data File
   // not Open" on a closed table and "Error Writing record" when writing or the

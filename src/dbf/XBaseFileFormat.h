@@ -56,6 +56,8 @@ inline constexpr const char* MsgBadFieldIndex = "错误的字段名称！";
 inline constexpr const char* MsgBadMemoIndex = "错误的字段下标！(11位)";
 inline constexpr const char* MsgMemoNotOpen = "备注文件没有打开";
 inline constexpr const char* MsgTableTooLarge = "表结构超出文件格式的限制";
+inline constexpr const char* MsgTooManyFields = "字段太多, DBF表最多有128个字段";
+inline constexpr const char* MsgRecordTooLong = "记录太长, DBF表的记录最多有4000个字节";
 
 using kv::GetU16;
 using kv::GetU32;

@@ -82,10 +82,39 @@ void WriteNewFile(const std::string& APath, const std::vector<uint8_t>& ABytes) 
 
 }  // namespace
 
+std::string TXBase::TableFileName(const std::string& AFileName) {
+  return SameTextAscii(ExtractFileExt(AFileName), ".dbf") ? AFileName : AFileName + ".dbf";
+}
+
+std::string TXBase::MemoFileName(const std::string& ATableFileName) {
+  return ChangeFileExt(ATableFileName, ExtractFileExt(ATableFileName) == ".DBF" ? ".DBT" : ".dbt");
+}
+
+bool TXBase::HasMemoField(const std::vector<TDBFFieldStruct>& AFields) {
+  for (const TDBFFieldStruct& field : AFields) {
+    char type = UpperAscii(field.FieldType);
+    if (type == 'M' || type == 'G') return true;
+  }
+  return false;
+}
+
+void TXBase::CheckTableLimits(const std::vector<TDBFFieldStruct>& AFields) {
+  if (AFields.size() > static_cast<size_t>(MaxFields))
+    throw EXBaseException(std::string(MsgTooManyFields) + ": " + std::to_string(AFields.size()) + " > " +
+                          std::to_string(MaxFields));
+  uint64_t recordLength = 1;
+  for (TDBFFieldStruct field : AFields) {
+    FixFieldSize(field);
+    recordLength += field.FieldLength;
+  }
+  if (recordLength > static_cast<uint64_t>(MaxRecordLength))
+    throw EXBaseException(std::string(MsgRecordTooLong) + ": " + std::to_string(recordLength) + " > " +
+                          std::to_string(MaxRecordLength));
+}
+
 void TXBase::CreateTable(const std::string& AFileName, const std::vector<TDBFFieldStruct>& AFields) {
   std::vector<TDBFFieldStruct> fields = AFields;
-  std::string ext = ExtractFileExt(AFileName);
-  std::string path = SameTextAscii(ext, ".dbf") ? AFileName : AFileName + ".dbf";
+  std::string path = TableFileName(AFileName);
 
   bool memo = false;
   uint64_t recordLength = 1;
@@ -125,7 +154,7 @@ void TXBase::CreateTable(const std::string& AFileName, const std::vector<TDBFFie
     // The memo file's header block: next free block 1, the rest zero.
     std::vector<uint8_t> block(MemoBlockSize, 0);
     PutU32(block.data(), 1);
-    WriteNewFile(ChangeFileExt(path, ExtractFileExt(path) == ".DBF" ? ".DBT" : ".dbt"), block);
+    WriteNewFile(MemoFileName(path), block);
   }
 }
 

@@ -15,6 +15,16 @@ namespace kv {
 
 using namespace xbase;
 
+namespace {
+
+// The component's message followed by the file error behind it (which file
+// and the system's reason, such as a full disk).
+[[noreturn]] void RaiseWriteFailure(const char* AMessage, const EStreamError& ACause) {
+  throw EXBaseException(std::string(AMessage) + " (" + ACause.Message() + ")");
+}
+
+}  // namespace
+
 int64_t TXBase::RecordOffset(int64_t ARecno) const {
   return static_cast<int64_t>(HeaderLength()) + (ARecno - 1) * static_cast<int64_t>(RecordLength());
 }
@@ -45,6 +55,8 @@ void TXBase::WriteRecord() {
   if (FRecno == FBlankRecno) FBlankRecno = 0;
   try {
     FDataStream->WriteBufferAt(RecordOffset(FRecno), FRecordBuf.data(), RecordLength());
+  } catch (const EStreamError& e) {
+    RaiseWriteFailure(MsgWriteRecord, e);
   } catch (const Exception&) {
     throw EXBaseException(MsgWriteRecord);
   }
@@ -71,6 +83,8 @@ void TXBase::Append() {
     FDataStream->WriteBufferAt(0, FHeader.data(), FHeader.size());
     FBlankRecno = static_cast<int32_t>(count);
     if (OnAppended) OnAppended(this);
+  } catch (const EStreamError& e) {
+    RaiseWriteFailure(MsgAppend, e);
   } catch (...) {
     throw EXBaseException(MsgAppend);
   }
@@ -100,6 +114,8 @@ void TXBase::SetMemoByIndex(int AIndex, const std::string& AValue) {
     FMemoStream->WriteBufferAt(static_cast<int64_t>(block) * MemoBlockSize, text.data(), text.size());
     PutU32(FMemoHeader.data(), static_cast<uint32_t>(next));
     FMemoStream->WriteBufferAt(0, FMemoHeader.data(), 4);
+  } catch (const EStreamError& e) {
+    RaiseWriteFailure(MsgWriteRecord, e);
   } catch (const Exception&) {
     throw EXBaseException(MsgWriteRecord);
   }

@@ -53,8 +53,10 @@ TcxGridCustomExport::TcxGridCustomExport(const std::string& AFileName, int AExpo
   std::shared_ptr<TcxCustomExportProvider> provider;
   try {
     provider = TcxExport::CreateProvider(AExportKind, AFileName);
-  } catch (const EStreamError&) {
-    RaiseGridExportError(scxCantCreateExportOutputFile);
+  } catch (const EStreamError& e) {
+    // The file error says which file and why (held by another process,
+    // read-only, a missing folder).
+    throw EcxGridExport(cxGetResourceString(scxCantCreateExportOutputFile) + " (" + e.Message() + ")");
   }
   FExportProvider = std::dynamic_pointer_cast<IcxExportProvider>(provider);
   if (!FExportProvider) throw EcxExportData("provider of kind " + std::to_string(AExportKind) + " lacks its interface");

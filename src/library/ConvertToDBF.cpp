@@ -5,7 +5,6 @@
 #include "gridpack/DBBandedTableView.h"
 #include "library/Exports.h"
 #include "library/LibraryStartup.h"
-#include "platform/Files.h"
 
 using namespace kv;
 
@@ -21,9 +20,9 @@ extern "C" KV_EXPORT void KV_STDCALL ConvertToDBF(void* AViewVariable) {
   std::string fileName;
   if (!PromptExportFile("DBF文件(*.dbf)|*.dbf", fileName)) return;
   fileName = ApplyExportExtension(fileName, ".dbf");
-  if (!ConfirmExportOverwrite(fileName)) return;
-  // The old table goes first (a memo file of the same name is left alone;
-  // the export replaces it when the new table has memo fields).
-  DeleteFile(fileName);
+  // Asked for the table, or for its memo file when only that exists.
+  if (!ConfirmExportOverwrite(DBFExportFiles(fileName, view))) return;
+  // The old table (and its memo file, when the new table has memo fields)
+  // goes only when the complete new one takes its place.
   ExportViewToDBF(fileName, view);
 }

@@ -11,7 +11,7 @@
 namespace kv {
 
 namespace {
-bool IsDelim(char c) { return c == '/' || c == '\\'; }
+bool IsDelim(char c) { return c == PathDelim; }
 
 size_t ExtensionStart(std::string_view s) {
   for (size_t i = s.size(); i > 0; --i) {

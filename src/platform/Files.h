@@ -3,8 +3,8 @@
 //
 // Extension rule: the extension of a name is the text from the last "." of its
 // last path component on, dot included; empty when that component has no dot.
-// Both "/" and "\\" end a path component, so Windows-style names given by a
-// caller behave as they did on Windows.
+// Only "/" ends a path component: "\\" is an ordinary character of a file
+// name on this system, so a name is checked, named and written alike.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/Exceptions.h"
+#include "platform/ReplacingFiles.h"
 
 namespace kv {
 
@@ -18,8 +19,17 @@ void TStream::ReadBuffer(void* ABuffer, size_t ACount) {
 }
 
 void TStream::WriteBuffer(const void* ABuffer, size_t ACount) {
-  if (ACount != 0 && Write(ABuffer, ACount) != ACount) throw EWriteError("Stream write error");
+  if (ACount != 0 && Write(ABuffer, ACount) != ACount) throw EWriteError(WriteErrorMessage());
 }
+
+bool LockFileExclusive(int AHandle) { return ::flock(AHandle, LOCK_EX | LOCK_NB) == 0; }
+
+namespace {
+
+// The name a message gives a file: the target of a temporary export file.
+std::string ShownName(const std::string& AFileName) { return ReplacedFileName(AFileName); }
+
+}  // namespace
 
 TFileStream::TFileStream(const std::string& AFileName, unsigned AMode) : FFileName(AFileName) {
   bool create = AMode == fmCreate;
@@ -31,22 +41,21 @@ TFileStream::TFileStream(const std::string& AFileName, unsigned AMode) : FFileNa
   FHandle = ::open(AFileName.c_str(), flags, 0644);
   if (FHandle < 0) {
     std::string reason = std::strerror(errno);
-    if (create) throw EFCreateError("Cannot create file \"" + AFileName + "\". " + reason);
-    throw EFOpenError("Cannot open file \"" + AFileName + "\". " + reason);
+    if (create) throw EFCreateError("Cannot create file \"" + ShownName(AFileName) + "\". " + reason);
+    throw EFOpenError("Cannot open file \"" + ShownName(AFileName) + "\". " + reason);
   }
   bool exclusive = create || (AMode & 0xF0) == fmShareExclusive;
-  if (exclusive && ::flock(FHandle, LOCK_EX | LOCK_NB) != 0) {
+  if (exclusive && !LockFileExclusive(FHandle)) {
     ::close(FHandle);
     FHandle = -1;
-    std::string reason = "The process cannot access the file because it is being used by another process";
-    if (create) throw EFCreateError("Cannot create file \"" + AFileName + "\". " + reason);
-    throw EFOpenError("Cannot open file \"" + AFileName + "\". " + reason);
+    if (create) throw EFCreateError("Cannot create file \"" + ShownName(AFileName) + "\". " + FileInUseReason);
+    throw EFOpenError("Cannot open file \"" + ShownName(AFileName) + "\". " + FileInUseReason);
   }
   if (create && ::ftruncate(FHandle, 0) != 0) {
     std::string reason = std::strerror(errno);
     ::close(FHandle);
     FHandle = -1;
-    throw EFCreateError("Cannot create file \"" + AFileName + "\". " + reason);
+    throw EFCreateError("Cannot create file \"" + ShownName(AFileName) + "\". " + reason);
   }
 }
 
@@ -70,7 +79,10 @@ size_t TFileStream::Write(const void* ABuffer, size_t ACount) {
   while (done < ACount) {
     ssize_t r = ::write(FHandle, static_cast<const char*>(ABuffer) + done, ACount - done);
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
+    if (r <= 0) {
+      FWriteErrno = r < 0 ? errno : ENOSPC;
+      break;
+    }
     done += static_cast<size_t>(r);
   }
   return done;
@@ -93,9 +105,16 @@ void TFileStream::WriteBufferAt(int64_t AOffset, const void* ABuffer, size_t ACo
     ssize_t r = ::pwrite(FHandle, static_cast<const char*>(ABuffer) + done, ACount - done,
                          static_cast<off_t>(AOffset + static_cast<int64_t>(done)));
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) throw EWriteError("Stream write error");
+    if (r <= 0) {
+      FWriteErrno = r < 0 ? errno : ENOSPC;
+      throw EWriteError(WriteErrorMessage());
+    }
     done += static_cast<size_t>(r);
   }
+}
+
+std::string TFileStream::WriteErrorMessage() const {
+  return "Cannot write file \"" + ShownName(FFileName) + "\". " + std::strerror(FWriteErrno ? FWriteErrno : EIO);
 }
 
 int64_t TFileStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {

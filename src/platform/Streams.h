@@ -5,7 +5,8 @@
 // memory buffer, a test recorder) can stand behind them.  `TFileStream` opens
 // files "without sharing": it holds an exclusive lock, so a second open of the
 // same file fails while the first is held, as the class library's
-// fmShareExclusive did.  Failures raise the stream error family.
+// fmShareExclusive did.  Failures raise the stream error family; their
+// messages name the file and give the system's reason.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,18 @@ public:
   void ReadBuffer(void* ABuffer, size_t ACount);
   void WriteBuffer(const void* ABuffer, size_t ACount);
   void WriteString(std::string_view ABytes) { WriteBuffer(ABytes.data(), ABytes.size()); }
+
+ protected:
+  // The message of a failed write: which stream and why.
+  virtual std::string WriteErrorMessage() const { return "Stream write error"; }
 };
+
+// Takes the exclusive lock that a file opened "without sharing" holds, on an
+// open file handle; false when another open of the file holds it.
+bool LockFileExclusive(int AHandle);
+// The reason given for a file that another process holds.
+inline constexpr const char* FileInUseReason =
+    "The process cannot access the file because it is being used by another process";
 
 // File open modes, after the class library's.
 enum TFileMode : unsigned {
@@ -64,9 +76,15 @@ public:
   void ReadBufferAt(int64_t AOffset, void* ABuffer, size_t ACount);
   void WriteBufferAt(int64_t AOffset, const void* ABuffer, size_t ACount);
 
+protected:
+  // "Cannot write file "name". reason", with the system's reason (for a
+  // temporary file of an export, the name of the file it replaces).
+  std::string WriteErrorMessage() const override;
+
 private:
   std::string FFileName;
   int FHandle = -1;
+  int FWriteErrno = 0;  // errno of the last failed write
 };
 
 // A growable in-memory stream.

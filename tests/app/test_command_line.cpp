@@ -2,62 +2,19 @@
 // answers to the overwrite question, layouts and the demo.  The built program
 // runs in a session of its own (no controlling terminal, stdin empty), as in a
 // batch job.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/CodePage.h"
 #include "platform/Streams.h"
+#include "support/ProgramRun.h"
 #include "support/ViewFixture.h"
-
-extern char** environ;
 
 namespace kv {
 namespace {
 
+using testing::RunProgram;
+using testing::TRun;
 using testing::TScratchDir;
-
-struct TRun {
-  int Code = -1;
-  std::string Out, Err;
-};
-
-TRun RunProgram(const std::vector<std::string>& AArgs, const TScratchDir& ADir) {
-  std::string program = std::string(KV_BINARY_DIR) + "/kvpublic";
-  std::vector<std::string> args = {program};
-  args.insert(args.end(), AArgs.begin(), AArgs.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::string outFile = ADir.File(".stdout"), errFile = ADir.File(".stderr");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-  pid_t pid;
-  TRun run;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << program;
-    return run;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.Out = ReadFileBytes(outFile);
-  run.Err = ReadFileBytes(errFile);
-  std::remove(outFile.c_str());
-  std::remove(errFile.c_str());
-  return run;
-}
 
 bool Contains(const std::string& AText, const std::string& APart) { return AText.find(APart) != std::string::npos; }
 

@@ -136,6 +136,21 @@ TEST(LayoutParse, ErrorsNameTheFileAndThePlace) {
     std::string message = ErrorOf([&] { ParseLayout(c.Text, "t.json"); });
     EXPECT_EQ(message.rfind(std::string("layout t.json: ") + c.Message, 0), 0u) << c.Text << "\n" << message;
   }
+  // JSON that a reader would take, but that hides a mistake.
+  const struct {
+    const char* Text;
+    const char* Message;
+  } hidden[] = {
+      {R"({"view": "banded", "view": "table"})", "the key \"view\" is given twice"},
+      {R"({"columns": [{}, {"width": 1, "width": 2}]})", "column 2: the key \"width\" is given twice"},
+      {R"({"styles": {"a": {"font": {"size": 1, "size": 2}}}})", "style \"a\": font: the key \"size\" is given twice"},
+      {R"({"styles": {"a": {}, "a": {}}})", "styles: the key \"a\" is given twice"},
+      {R"({"detail": {"layout": {"bands": [{"name": "x", "name": "y"}]}}})",
+       "detail: layout: band 1: the key \"name\" is given twice"},
+      {"{\n  \"options\": {\"dataRowHeight\": 1e999}}", "line 2, column 32: the number 1e999 is too large"},
+  };
+  for (const auto& c : hidden)
+    EXPECT_EQ(ErrorOf([&] { ParseLayout(c.Text, "t.json"); }), std::string("layout t.json: ") + c.Message) << c.Text;
   std::string json = ErrorOf([] { ParseLayout("{\n  \"columns\": [\n  }", "t.json"); });
   EXPECT_EQ(json.rfind("layout t.json: not valid JSON (", 0), 0u) << json;
   EXPECT_NE(json.find("line 3"), std::string::npos) << json;

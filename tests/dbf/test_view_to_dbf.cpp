@@ -3,16 +3,20 @@
 // columns, and the dataset given back as it was found, also after an error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dbf/ViewToDbf.h"
 #include "platform/CodePage.h"
 #include "platform/Forms.h"
 #include "platform/Streams.h"
+#include "XBaseTestUtil.h"
 #include "support/ViewFixture.h"
 
 namespace kv {
 namespace {
 
 using testing::TScratchDir;
+using testing::TFieldSpec;
 using testing::TViewForm;
 
 uint32_t Le(const std::string& AData, size_t AOffset, int ABytes) {
@@ -264,11 +268,13 @@ TEST_F(ViewToDbf, CurrentRecordAndControlsAreGivenBack) {
   EXPECT_LE(form.View->DataController()->ScrollCount(), scrolls + 1);
 }
 
-TEST_F(ViewToDbf, AnErrorGivesTheDataSetBackAndKeepsTheRowsWritten) {
+TEST_F(ViewToDbf, AnErrorGivesTheDataSetBackAndKeepsTheOldTable) {
   form.Define({{"A", ftInteger}});
   for (int i = 1; i <= 5; ++i) form.AddRow({std::to_string(i)});
   form.BindAllFields();
   form.DataSet->SetRecNo(4);
+  dir.Write("out.dbf", "the old table");
+  dir.Write("out.dbt", "the old memos");
   int calls = 0;
   Application->OnProcessMessages = [&] {
     if (++calls == 2) throw EAbort("stopped by the host");
@@ -277,11 +283,42 @@ TEST_F(ViewToDbf, AnErrorGivesTheDataSetBackAndKeepsTheRowsWritten) {
   Application->OnProcessMessages = nullptr;
   EXPECT_EQ(form.DataSet->RecNo(), 4);
   EXPECT_FALSE(form.DataSet->ControlsDisabled());
-  // The table's files are closed (the component is gone) and hold two rows.
+  // No table cut after two rows takes the old one's place, and no temporary
+  // file stays beside it; the old files are free again.
+  EXPECT_EQ(ReadFileBytes(Target()), "the old table");
+  EXPECT_EQ(ReadFileBytes(dir.File("out.dbt")), "the old memos");
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
+  EXPECT_EQ(files, 2u);
   TFileStream reopen(Target(), fmOpenReadWrite | fmShareExclusive);
-  TDbf t(Target());
-  EXPECT_EQ(t.Count, 2u);
-  EXPECT_EQ(t.Records[1][0], "2          ");
+}
+
+TEST_F(ViewToDbf, ATableNoReaderCouldOpenIsRefusedBeforeAnythingIsWritten) {
+  std::vector<TFieldSpec> many, wide;
+  for (int i = 0; i < 129; ++i) many.push_back({"N" + std::to_string(i), ftInteger});
+  for (int i = 0; i < 16; ++i) wide.push_back({"W" + std::to_string(i), ftString, 249});  // 16 x 250 + 1 bytes
+  const struct {
+    const std::vector<TFieldSpec>* Fields;
+    const char* Message;
+  } cases[] = {{&many, "字段太多, DBF表最多有128个字段: 129 > 128"},
+               {&wide, "记录太长, DBF表的记录最多有4000个字节: 4001 > 4000"}};
+  auto define = [](TViewForm& AForm, const std::vector<TFieldSpec>& AFields) {
+    for (const TFieldSpec& f : AFields) AForm.DataSet->FieldDefs().Add(f.Name, f.Type, f.Size);
+    AForm.DataSet->CreateDataSet();
+    AForm.BindAllFields();
+  };
+  for (const auto& c : cases) {
+    TViewForm table;
+    define(table, *c.Fields);
+    EXPECT_TRUE(testing::RaisesXBase([&] { ExportViewToDBF(Target(), table.View); }, c.Message)) << c.Message;
+    EXPECT_FALSE(FileExists(Target()));
+  }
+  // The largest that fits is written.
+  many.pop_back();
+  TViewForm table;
+  define(table, many);
+  ExportViewToDBF(Target(), table.View);
+  EXPECT_EQ(TDbf(Target()).Fields.size(), 128u);
 }
 
 TEST_F(ViewToDbf, ATableErrorEndsTheExport) {

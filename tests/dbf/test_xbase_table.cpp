@@ -47,8 +47,11 @@ TEST(XBaseTable, NewComponentIsClosed) {
 
 TEST(XBaseTable, FilenameReadsBackWithDbf) {
   TXBase table;
+  // A backslash is an ordinary character of a name: only "/" separates
+  // folders, so the extension of "a\\b.c\\out" starts at its last dot.
   const std::pair<const char*, const char*> cases[] = {{"C:\\a.b\\out.dbf", "C:\\a.b\\out.dbf"},
-                                                       {"C:\\a.b\\out", "C:\\a.b\\out.dbf"},
+                                                       {"/tmp/a.b/out", "/tmp/a.b/out.dbf"},
+                                                       {"a\\b.c\\out", "a\\b.dbf"},
                                                        {"/tmp/x.y/out.txt", "/tmp/x.y/out.dbf"},
                                                        {"out.DBF", "out.dbf"}};
   for (const auto& [given, read] : cases) {

@@ -103,7 +103,9 @@ TEST_F(ConvertToExcelTest, CancelWritesNothingAndErrorsReachTheCaller) {
 
 TEST_F(ConvertToExcelTest, AWorkbookInAMissingFolderCannotBeCreated) {
   ui.QueueSave(dir.File("no/such/folder/x"));
-  EXPECT_EQ(testing::MessageOf<EcxGridExport>([&] { ConvertToExcel(form.Grid); }), "不能创建导出文件");
+  EXPECT_EQ(testing::MessageOf<EcxGridExport>([&] { ConvertToExcel(form.Grid); }),
+            "不能创建导出文件 (Cannot create file \"" + dir.File("no/such/folder/x.xls") +
+                "\". No such file or directory)");
   EXPECT_EQ(form.Grid->UpdateLockCount(), 0);
 }
 

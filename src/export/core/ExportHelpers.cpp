@@ -14,8 +14,6 @@ namespace {
 int gImageCounter = 0;        // number of the next picture file
 int gImageProviderCount = 0;  // live picture-writing providers
 
-bool IsSeparator(char16_t AChar) { return AChar == u'/' || AChar == u'\\'; }
-
 }  // namespace
 
 uint32_t ExportHash(const void* ABytes, size_t ACount) {
@@ -74,11 +72,7 @@ bool HasSpecialChars(std::string_view AText, bool AStrict) {
 }
 
 std::u16string NormalizeExportPath(std::string_view AFileName) {
-  std::u16string path = Utf8ToUtf16(AFileName);
-  for (char16_t& c : path) {
-    if (IsSeparator(c)) c = cxPathDelim;
-  }
-  return path;
+  return Utf8ToUtf16(AFileName);
 }
 
 std::u16string WideExtractFileName(std::u16string_view APath) {
@@ -94,6 +88,10 @@ std::u16string WideChangeFileExt(std::u16string_view AName, std::u16string_view 
   if (dot != std::u16string_view::npos && dot > nameStart) result.resize(dot);
   result += ANewExt;
   return result;
+}
+
+std::string ImageFolderName(std::string_view AFileName) {
+  return Utf16ToUtf8(WideChangeFileExt(NormalizeExportPath(AFileName), u".images"));
 }
 
 std::string ImageFileName(std::string_view AFileName, std::string_view AExt) {

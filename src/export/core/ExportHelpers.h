@@ -38,7 +38,8 @@ bool HasSpecialChars(std::string_view AText, bool AStrict);
 // The native path separator.
 constexpr char16_t cxPathDelim = u'/';
 
-// 8-bit file name to UTF-16 with every "/" and "\" made the native separator.
+// 8-bit file name to UTF-16.  Only "/" separates folders here: a "\" is an
+// ordinary character of a file name, so the name checked is the name written.
 std::u16string NormalizeExportPath(std::string_view AFileName);
 // The part after the last native separator (the whole text if none).
 std::u16string WideExtractFileName(std::u16string_view APath);
@@ -54,6 +55,9 @@ std::u16string WideChangeFileExt(std::u16string_view AName, std::u16string_view 
 // AExt.  The counter then goes up by 1.  Example: /out/list.html, "bmp" gives
 // /out/list.images/list_0.bmp, then /out/list.images/list_1.bmp.
 std::string ImageFileName(std::string_view AFileName, std::string_view AExt);
+// The folder ImageFileName puts the pictures of AFileName in, without a
+// trailing separator (/out/list.html gives /out/list.images).
+std::string ImageFolderName(std::string_view AFileName);
 // Counts live picture-writing providers (true: one more, false: one fewer);
 // when the count reaches 0 the picture counter restarts at 0.
 void TrackImageProvider(bool AAdding);

@@ -6,6 +6,7 @@
 #include "export/core/ExportStyleManager.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/ReplacingFiles.h"
 #include "platform/Streams.h"
 #include "platform/SysUtils.h"
 #include "writers/textfamily/CodePageOutput.h"
@@ -46,7 +47,16 @@ std::string TcxHTMLExportProvider::PageHead(const std::string& ATitle, const std
 }
 
 void TcxHTMLExportProvider::DoFinish() {
-  TFileStream file(TargetFileName(), fmCreate);
+  // The page and its pictures replace the old ones only once complete.
+  TReplacingFiles output;
+  const std::string pageName = output.AddFile(TargetFileName());
+  output.AddFolder(ImageFolderName(TargetFileName()));
+  WritePage(pageName);
+  output.Commit();
+}
+
+void TcxHTMLExportProvider::WritePage(const std::string& AFileName) {
+  TFileStream file(AFileName, fmCreate);
   {
     TcxCodePageOutput out(file);
     out << PageHead(TargetFileName(), CodePageName(SystemCodePage()));
@@ -90,7 +100,7 @@ std::string TcxHTMLExportProvider::StyleText(const TcxExportCellStyle& AStyle) {
     text += ';';
   }
   text += " font-family: '";
-  text += AStyle.FontNameText();
+  text += CssEscape(AStyle.FontNameText());
   text += "';";
   text += " mso-font-charset: " + std::to_string(AStyle.FontCharset) + ";";
   if (AStyle.FontStyle & cfsBold) text += " font-weight: bold;";

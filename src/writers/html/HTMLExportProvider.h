@@ -46,11 +46,15 @@ class TcxHTMLExportProvider : public TcxCustomExportProviderSupportedCellInterna
   static std::string PageHead(const std::string& ATitle, const std::string& ACharsetName);
 
  protected:
-  // Creates (or truncates) the page and writes it; stream errors
-  // (EFCreateError, EWriteError) pass through.
+  // Writes the page and its pictures under temporary names and puts them in
+  // place of the old ones once complete (ReplacingFiles.h); the old page is
+  // locked meanwhile.  Stream errors (EFCreateError, EWriteError) pass
+  // through, and then nothing is replaced.
   void DoFinish() override;
 
  private:
+  // Creates AFileName and writes the page into it.
+  void WritePage(const std::string& AFileName);
   // Appends the cell of column ACol, row ARow (covered cells append
   // nothing); writes pending text and the nested table when the cell holds
   // nested content.

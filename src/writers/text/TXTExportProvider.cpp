@@ -5,6 +5,7 @@
 
 #include "export/core/ExportRegistry.h"
 #include "platform/CodePage.h"
+#include "platform/ReplacingFiles.h"
 #include "platform/Streams.h"
 
 namespace kv {
@@ -37,8 +38,13 @@ void TcxTXTExportProvider::PutFormatText(const std::string& AText) {
 }
 
 void TcxTXTExportProvider::DoFinish() {
-  TFileStream file(TargetFileName(), fmCreate);
-  OutputCells(file);
+  // The old file is replaced only by a complete one.
+  TReplacingFiles output;
+  {
+    TFileStream file(output.AddFile(TargetFileName()), fmCreate);
+    OutputCells(file);
+  }
+  output.Commit();
 }
 
 void TcxTXTExportProvider::AppendCellText(int ACol, int ARow, int ACodePage, std::string& AOut) const {

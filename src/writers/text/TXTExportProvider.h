@@ -44,8 +44,10 @@ class TcxTXTExportProvider : public TcxCustomExportProviderSupportedCellInternal
   int FormatTextCount() const { return FFormatTextCount; }
 
  protected:
-  // Creates (or truncates) the target file and writes the lines into it;
-  // stream errors (EFCreateError, EWriteError) pass through.
+  // Writes the lines under a temporary name and puts the file in place of
+  // the old one once complete (ReplacingFiles.h); the old file is locked
+  // meanwhile.  Stream errors (EFCreateError, EWriteError) pass through, and
+  // then nothing is replaced.
   void DoFinish() override;
 
  private:

@@ -10,6 +10,7 @@
 #include "export/core/ExportHelpers.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/ReplacingFiles.h"
 #include "platform/Streams.h"
 
 namespace kv {
@@ -32,29 +33,63 @@ std::string SaveImageFile(std::string_view AFolder, std::string_view APackedGrap
   std::string imageName, imageBytes;
   UnpackGraphic(APackedGraphic, imageName, imageBytes);
 
-  // The folder of the image file, created when missing (its parent must exist).
-  std::string imageFolder = ExtractFilePath(imageName);
+  // The picture goes where the running export writes it (the temporary
+  // folder that replaces the pictures' folder when the export is complete);
+  // that folder is created when missing (its parent must exist).
+  const std::string writtenName = ReplacementPath(imageName);
+  std::string imageFolder = ExtractFilePath(writtenName);
   if (imageFolder.size() > 1) imageFolder.pop_back();  // without the trailing separator
   if (!imageFolder.empty() && !DirectoryExists(imageFolder) && ::mkdir(imageFolder.c_str(), 0777) != 0 &&
       errno != EEXIST)
-    throw EFCreateError("Cannot create folder \"" + imageFolder + "\". " + std::strerror(errno));
+    throw EFCreateError("Cannot create folder \"" + ReplacedFileName(imageFolder) + "\". " + std::strerror(errno));
 
   {
-    TFileStream file(imageName, fmCreate);
+    TFileStream file(writtenName, fmCreate);
     file.WriteBuffer(imageBytes.data(), imageBytes.size());
   }
 
   std::string path = imageName;
   if (!AFolder.empty() && std::string_view(path).substr(0, AFolder.size()) == AFolder) path.erase(0, AFolder.size());
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  if (AAsElement) return "<img src=\"" + path + "\"></img>";
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url;
+  url.reserve(path.size());
+  for (char c : path) {
+    if (std::string_view("\\%#?").find(c) == std::string_view::npos) {
+      url.push_back(c);
+    } else {
+      url.push_back('%');
+      url.push_back(kHex[(static_cast<unsigned char>(c) >> 4) & 0xF]);
+      url.push_back(kHex[static_cast<unsigned char>(c) & 0xF]);
+    }
+  }
+  path = url;
+  if (AAsElement) return "<img src=\"" + EscapeHtmlText(path) + "\"></img>";
   return path;
 }
 
 std::string CssRgb(uint32_t AColor) {
   return "rgb(" + std::to_string(AColor & 0xFF) + "," + std::to_string((AColor >> 8) & 0xFF) + "," +
          std::to_string((AColor >> 16) & 0xFF) + ")";
+}
+
+std::string CssEscape(std::string_view AText) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(AText.size());
+  for (char c : AText) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    const bool safe = u >= 0x80 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                      c == ' ' || c == '-' || c == '_' || c == '.' || c == ',';
+    if (safe) {
+      out.push_back(c);
+      continue;
+    }
+    out.push_back('\\');
+    if (u >= 0x10) out.push_back(kHex[u >> 4]);
+    out.push_back(kHex[u & 0xF]);
+    out.push_back(' ');
+  }
+  return out;
 }
 
 std::string EscapeHtmlText(std::string_view AText) {

@@ -21,8 +21,11 @@ namespace kv {
 // a missing parent folder makes the write fail).  The image file is created
 // or overwritten.  The answer is the image file name without its leading
 // AFolder (the writers pass the folder of the exported file, with its
-// trailing separator) and with every "\" turned into "/"; an image name that
-// does not start with AFolder is answered whole.  With AAsElement the answer
+// trailing separator); an image name that does not start with AFolder is
+// answered whole.  The answer is a relative URL: "\" (an ordinary character
+// of file names here), "%", "#", "?", spaces, quotes and markup characters
+// are percent-encoded, so that the reference names exactly the file written
+// and is safe inside an attribute.  With AAsElement the answer
 // is wrapped as "<img src=\"" + path + "\"></img>".
 //
 // Fails with the error of UnpackGraphic for a packed value cut short, and with the stream
@@ -31,6 +34,13 @@ std::string SaveImageFile(std::string_view AFolder, std::string_view APackedGrap
 
 // "rgb(r,g,b)" of an RGB colour (red in the low byte), each part in decimal.
 std::string CssRgb(uint32_t AColor);
+
+// A text taken from input (a font name) made safe inside a style sheet that
+// sits in a page's STYLE element: every ASCII character other than letters,
+// digits, space, "-", "_", "." and "," becomes a CSS escape ("\" + hex code
+// + " "), so that it can neither end the string, the declaration or the rule
+// nor close the STYLE element.  Other characters stay as they are.
+std::string CssEscape(std::string_view AText);
 
 // Replaces "<", ">", "&" and the double quote by "&lt;", "&gt;", "&amp;" and
 // "&quot;"; every other byte is copied unchanged.

@@ -15,7 +15,12 @@ TcxXLSSharedStringTable::TSSTBlock& TcxXLSSharedStringTable::AppendBlock(uint16_
 }
 
 uint32_t TcxXLSSharedStringTable::AddString(std::u16string_view AText) {
-  if (AText.size() > MaxStringLength) AText = AText.substr(0, MaxStringLength);
+  if (AText.size() > MaxStringLength) {
+    size_t keep = MaxStringLength;
+    if (AText[keep - 1] >= 0xD800 && AText[keep - 1] <= 0xDBFF) --keep;  // a pair stays whole
+    AText = AText.substr(0, keep);
+    ++FCutCount;
+  }
   const uint32_t index = FStringCount;
   if (FBlocks.empty()) AppendBlock(cxBiffSST).DataSize = 8;  // room for the two counts
 

@@ -46,9 +46,12 @@ class TcxXLSSharedStringTable {
   TcxXLSSharedStringTable(const TcxXLSSharedStringTable&) = delete;
   TcxXLSSharedStringTable& operator=(const TcxXLSSharedStringTable&) = delete;
 
-  // Adds a text (cut to MaxStringLength units) and returns its 0-based index.
+  // Adds a text (cut to MaxStringLength units, never inside a surrogate
+  // pair) and returns its 0-based index.
   uint32_t AddString(std::u16string_view AText);
   uint32_t StringCount() const { return FStringCount; }
+  // Number of texts AddString cut.
+  int64_t CutCount() const { return FCutCount; }
   // Bytes WriteTo writes: every block as a record plus the EXTSST record; 0
   // when no string was added.
   int64_t TotalSize() const;
@@ -74,6 +77,7 @@ class TcxXLSSharedStringTable {
   std::vector<std::unique_ptr<TSSTBlock>> FBlocks;
   std::vector<TSSTStringInfo> FStringsInfo;
   uint32_t FStringCount = 0;
+  int64_t FCutCount = 0;
 };
 
 }  // namespace kv::xls

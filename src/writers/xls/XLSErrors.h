@@ -13,12 +13,18 @@ namespace kv::xls {
 inline constexpr TcxResourceString scxWorkbookGridCut{"scxWorkbookGridCut",
                                                       "超出MS Excel工作表的范围, 有 %1 行和 %2 列未导出"};
 
+// "%1" is the number of texts cut to the 32,767 characters a cell holds.
+inline constexpr TcxResourceString scxWorkbookTextCut{"scxWorkbookTextCut",
+                                                      "有 %1 个单元格的文本超过32767个字符, 只导出了前32767个字符"};
+
 // scxWorkbookWrite: the container was asked for an impossible stream, or the
 // stream came out other than computed.
 [[noreturn]] void RaiseWorkbookWrite();
 // scxInvalidCellDimension: a cell operation before the grid was defined.
 [[noreturn]] void RaiseInvalidCellDimension();
-// scxWorkbookGridCut: ARows rows and ACols columns did not fit the worksheet.
-[[noreturn]] void RaiseGridCut(int64_t ARows, int64_t ACols);
+// The report of a workbook written with cuts, as EcxExportData: scxWorkbookGridCut
+// when ARows rows or ACols columns did not fit the worksheet, scxWorkbookTextCut
+// when ATexts texts were cut (both, separated by "; ", when both happened).
+[[noreturn]] void RaiseCutReport(int64_t ARows, int64_t ACols, int64_t ATexts);
 
 }  // namespace kv::xls

@@ -61,8 +61,8 @@ TcxXLSExportProvider::TcxXLSExportProvider(const std::string& AFileName)
     : TcxCustomExportProvider(AFileName),
       FSheetTitle(WideChangeFileExt(WideExtractFileName(FTargetName), u"")),
       FPalette(DefaultExportStyle().BrushBkColor) {
-  if (FileExists(AFileName)) DeleteFile(AFileName);
-  FFile = std::make_unique<TFileStream>(AFileName, fmCreate);
+  // The target is locked now and replaced only by a complete workbook.
+  FFile = std::make_unique<TFileStream>(FOutput.AddFile(AFileName), fmCreate);
   FStyleSource = TcxExportStyleManager::Acquire(AFileName);
   FScreenScale = std::max(1.0, ScreenPixelsPerInch() / 96.0);
 }
@@ -415,9 +415,11 @@ void TcxXLSExportProvider::Finish() {
     sink.Flush();
     if (sink.Position() - start != size) RaiseWorkbookWrite();
   }
-  // 7. Close the file.
+  // 7. Close the file and put it in the target's place.
   FFile.reset();
-  if (FRowsCut > 0 || FColumnsCut > 0) RaiseGridCut(FRowsCut, FColumnsCut);
+  FOutput.Commit();
+  const int64_t textsCut = FSharedStrings.CutCount();
+  if (FRowsCut > 0 || FColumnsCut > 0 || textsCut > 0) RaiseCutReport(FRowsCut, FColumnsCut, textsCut);
 }
 
 }  // namespace kv::xls

@@ -12,9 +12,15 @@
 // colours from Palette.h), computes the stream's exact size, writes the
 // container header once and then the stream straight behind it.
 //
-// The format holds 256 columns and 65,536 rows.  A larger grid is cut there;
-// `Finish` writes what fits and then raises EcxExportData saying how many
-// rows and columns were left out.
+// The workbook is written under a temporary name beside the target, which
+// stays locked and untouched until `Finish` has written the whole file and
+// moves it into place (ReplacingFiles.h); a provider freed before that
+// leaves the old file as it was.
+//
+// The format holds 256 columns and 65,536 rows and 32,767 characters per
+// text.  A larger grid is cut there, a longer text is cut to its first
+// 32,767 characters; `Finish` writes what fits and then raises EcxExportData
+// saying how many rows and columns, and how many texts, were cut.
 #pragma once
 
 #include <array>
@@ -25,6 +31,7 @@
 
 #include "export/core/ExportProvider.h"
 #include "export/core/ExportStyleManager.h"
+#include "platform/ReplacingFiles.h"
 #include "platform/Streams.h"
 #include "platform/Variant.h"
 #include "writers/xls/BiffRecords.h"
@@ -118,6 +125,7 @@ class TcxXLSExportProvider : public TcxCustomExportProvider, public IcxExportPro
   void WriteWorksheet(TcxXLSByteSink& ASink);
 
   std::u16string FSheetTitle;
+  TReplacingFiles FOutput;
   std::unique_ptr<TFileStream> FFile;
   int FColumnTotal = -1;
   int FRowTotal = -1;

@@ -7,6 +7,7 @@
 #include "export/core/ExportStyleManager.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "platform/ReplacingFiles.h"
 #include "platform/Streams.h"
 #include "platform/SysUtils.h"
 #include "writers/textfamily/CodePageOutput.h"
@@ -88,28 +89,40 @@ void AppendXmlCharRefs(std::string& AOut, std::string_view AText, int ACharset) 
 // --- files ---
 
 void TcxXMLExportProvider::DoFinish() {
-  TFileStream document(TargetFileName(), fmCreate);
+  // The document, its stylesheet and its pictures replace the old ones only
+  // once all are complete.
   FStylesheetName = WideChangeFileExt(FTargetName, u".xsl");
   const std::string stylesheetName = WideToAnsiText(FStylesheetName, 0);
-  TFileStream stylesheet(stylesheetName, fmCreate);
-
+  TReplacingFiles output;
+  const std::string documentName = output.AddFile(TargetFileName());
+  const std::string stylesheetTemp = output.AddFile(stylesheetName);
+  output.AddFolder(ImageFolderName(TargetFileName()));
   {
-    TcxCodePageOutput out(document);
+    TFileStream document(documentName, fmCreate);
+    TFileStream stylesheet(stylesheetTemp, fmCreate);
+    WriteDocument(document, stylesheet, stylesheetName);
+  }
+  output.Commit();
+}
+
+void TcxXMLExportProvider::WriteDocument(TStream& ADocument, TStream& AStylesheet, const std::string& AStylesheetName) {
+  {
+    TcxCodePageOutput out(ADocument);
     out << "<?xml version=\"1.0\" encoding=\"" << CodePageName(SystemCodePage()) << "\"?>\r\n";
-    out << "<?xml-stylesheet type=\"text/xsl\" href=\"" << stylesheetName << "\"?>\r\n";
+    out << "<?xml-stylesheet type=\"text/xsl\" href=\"" << AStylesheetName << "\"?>\r\n";
     out << "<CACHE>\r\n";
     out << "<TITLE>" << TitleText(WideExtractFileName(WideChangeFileExt(FStylesheetName, u""))) << "</TITLE>\r\n";
     out.Flush();
   }
   TDiscardStream none;
   OutputCells(none);  // the dots pass
-  OutputStyles(document);
-  OutputCells(document);
-  TcxCodePageOutput out(document);
+  OutputStyles(ADocument);
+  OutputCells(ADocument);
+  TcxCodePageOutput out(ADocument);
   out << "</CACHE>";
   out.Flush();
 
-  stylesheet.WriteString(XMLStylesheetText());
+  AStylesheet.WriteString(XMLStylesheetText());
 }
 
 // --- styles ---
@@ -121,7 +134,8 @@ std::string TcxXMLExportProvider::StyleAttributes(const TcxExportCellStyle& ASty
   text += '"';
   text += AStyle.FontSize == 1 ? " CellPadding=\"0px\"" : " CellPadding=\" 3\"";
   text += " FontName=\"";
-  AppendXmlCharRefs(text, AStyle.FontNameText(), static_cast<int>(AStyle.FontCharset));
+  // The stylesheet puts the name into the page's style rules as it is.
+  AppendXmlCharRefs(text, CssEscape(AStyle.FontNameText()), static_cast<int>(AStyle.FontCharset));
   text += '"';
   text += " FontCharset=\"" + std::to_string(AStyle.FontCharset) + "\"";
   text += " Bold=\"";

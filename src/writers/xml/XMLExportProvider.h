@@ -55,11 +55,16 @@ class TcxXMLExportProvider : public TcxCustomExportProviderSupportedCellInternal
   static std::string BorderElements(const TcxExportCellStyle& AStyle);
 
  protected:
-  // Creates (or truncates) the document, then the stylesheet, and writes
-  // both; stream errors (EFCreateError, EWriteError) pass through.
+  // Writes the document, the stylesheet and the pictures under temporary
+  // names and puts them in place of the old ones once all are complete
+  // (ReplacingFiles.h); the old files are locked meanwhile.  Stream errors
+  // (EFCreateError, EWriteError) pass through, and then nothing is replaced.
   void DoFinish() override;
 
  private:
+  // Writes the document into ADocument (referring to the stylesheet by
+  // AStylesheetName) and the stylesheet into AStylesheet.
+  void WriteDocument(TStream& ADocument, TStream& AStylesheet, const std::string& AStylesheetName);
   // The dots pass: every cell whose text is "." gets a style whose font
   // colour is its background colour; nested providers run their own.
   void DotsPass();

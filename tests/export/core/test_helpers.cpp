@@ -46,7 +46,9 @@ TEST(TextHelpers, WideConversionsAndSpecialChars) {
 }
 
 TEST(PathHelpers, NativeSeparatorsNamesAndExtensions) {
-  EXPECT_EQ(NormalizeExportPath("C:\\out/sub\\数据.html"), u"C:/out/sub/数据.html");
+  // Only "/" separates folders; a backslash is an ordinary character.
+  EXPECT_EQ(NormalizeExportPath("/out/sub\\数据.html"), u"/out/sub\\数据.html");
+  EXPECT_EQ(WideExtractFileName(u"/out/sub\\list.html"), u"sub\\list.html");
   EXPECT_EQ(WideExtractFileName(u"/out/sub/list.html"), u"list.html");
   EXPECT_EQ(WideExtractFileName(u"list.html"), u"list.html");
   EXPECT_EQ(WideExtractFileName(u"/out/"), u"");
@@ -68,13 +70,19 @@ TEST(PathHelpers, NativeSeparatorsNamesAndExtensions) {
   for (const Case& c : cases) EXPECT_EQ(WideChangeFileExt(c.name, c.ext), c.result);
 }
 
+TEST(PictureNames, FolderOfTheTarget) {
+  EXPECT_EQ(ImageFolderName("/out/list.html"), "/out/list.images");
+  EXPECT_EQ(ImageFolderName("/out.d/list"), "/out.d/list.images");
+  EXPECT_EQ(ImageFolderName("/out/a\\b.xml"), "/out/a\\b.images");
+}
+
 TEST(PictureNames, NumberedPerTargetAndResetWithTheLastProvider) {
   ASSERT_EQ(ImageProviderCount(), 0);
   TrackImageProvider(true);
   EXPECT_EQ(ImageFileName("/out/list.html", "bmp"), "/out/list.images/list_0.bmp");
   EXPECT_EQ(ImageFileName("/out/list.html", "bmp"), "/out/list.images/list_1.bmp");
   TrackImageProvider(true);  // a nested provider shares the counter
-  EXPECT_EQ(ImageFileName("C:\\out\\数据.xml", "jpg"), "C:/out/数据.images/数据_2.jpg");
+  EXPECT_EQ(ImageFileName("/out/数据.xml", "jpg"), "/out/数据.images/数据_2.jpg");
   TrackImageProvider(false);
   EXPECT_EQ(ImageFileName("/out/list.html", "bmp"), "/out/list.images/list_3.bmp");
   TrackImageProvider(false);

@@ -67,7 +67,7 @@ TEST_F(Registry, CreateProviderFindsTheFirstClassOfTheKindAndSharesOwnership) {
   const int alive = TFakeLog::Alive();
   {
     std::shared_ptr<TcxCustomExportProvider> object = TcxExport::CreateProvider(52, "C:\\out/dir\\list.html");
-    EXPECT_EQ(object->TargetName(), u"C:/out/dir/list.html");
+    EXPECT_EQ(object->TargetName(), u"C:\\out/dir\\list.html");  // a backslash is part of a name
     auto provider = std::dynamic_pointer_cast<IcxExportProvider>(object);
     auto cache = std::dynamic_pointer_cast<IcxCellInternalCache>(object);
     ASSERT_TRUE(provider && cache);

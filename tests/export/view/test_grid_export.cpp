@@ -84,11 +84,11 @@ TEST_F(GridExportEntry, ActiveLevelsViewWithoutExporterRaisesWhateverIsFocused) 
   EXPECT_TRUE(TRecordingProvider::Kept().empty());
 }
 
-TEST_F(GridExportEntry, ProviderThatCannotCreateItsFileRaisesCantCreate) {
+TEST_F(GridExportEntry, ProviderThatCannotCreateItsFileRaisesCantCreateWithTheFileAndReason) {
   EXPECT_EQ(MessageOf<EcxGridExport>([&] {
               SaveGridAs("/tmp/missing-folder/x.rec", kRecordingKind, Grid, true, true, false, "", "", "", "");
-            }),
-            "不能创建导出文件");
+            }).rfind("不能创建导出文件 (", 0),
+            0u);
   EXPECT_EQ(Grid->UpdateLockCount(), 0);
 }
 

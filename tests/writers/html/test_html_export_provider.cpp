@@ -134,6 +134,13 @@ TEST_F(HTMLExportProvider, StyleText) {
        },
        {" font-family: '宋体'; mso-font-charset: 134;", " color: rgb(1,2,3); background-color: rgb(10,20,30)"},
        {"rgb(7,7,7)", "brush", "Clear"}},
+      {"a font name from input cannot end the string, the rule or the STYLE element",
+       [](auto& s) { s.SetFontName("x'}</STYLE><script>alert(5)</script><STYLE>{"); },
+       {" font-family: 'x\\27 \\7D \\3C \\2F STYLE\\3E \\3C script\\3E alert\\28 5\\29 \\3C \\2F script\\3E \\3C "
+        "STYLE\\3E \\7B ';"},
+       {"</", "<script", "'}"}},
+      {"names of installed fonts stay readable", [](auto& s) { s.SetFontName("Arial Narrow, MS-Mincho_1.0"); },
+       {" font-family: 'Arial Narrow, MS-Mincho_1.0';"}, {"\\"}},
   };
   for (const Case& c : cases) {
     TcxExportCellStyle s = PlainStyle();

@@ -302,7 +302,13 @@ TEST_F(XLSProvider, WideTextKeepsEveryCharacter) {
   std::u16string huge(40000, u'字');
   huge[32766] = u'末';
   p->PutWideText(0, 4, huge);
-  p->Finish();
+  // The workbook is written, then the cut text is reported.
+  try {
+    p->Finish();
+    ADD_FAILURE() << "the cut text was not reported";
+  } catch (const EcxExportData& e) {
+    EXPECT_EQ(e.Message(), "有 1 个单元格的文本超过32767个字符, 只导出了前32767个字符");
+  }
   TWorkbook w = ReadWorkbook(Path("wide.xls"));
   const test::TRecord* r = w.CellAt(0, 0);
   ASSERT_EQ(r->Id, 0x0204);

@@ -184,6 +184,19 @@ TEST_F(XMLExportProvider, StyleAttributes) {
   }
 }
 
+TEST_F(XMLExportProvider, AFontNameCannotBreakOutOfTheStylesheetsStyleRules) {
+  // The stylesheet copies FontName into the page's STYLE element unquoted.
+  TcxExportCellStyle s = PlainStyle();
+  s.SetFontName("x'}</STYLE><script>alert(5)</script><STYLE>{");
+  const std::string text = TcxXMLExportProvider::StyleAttributes(s);
+  const size_t start = text.find("FontName=\"") + 10, end = text.find('"', start);
+  const std::string name = text.substr(start, end - start);
+  // Every markup and CSS character arrives escaped for CSS ("\" is &#92;).
+  for (const char* raw : {"<", ">", "'", "}", "{", "&#60;", "&#62;", "&#39;", "&#125;"})
+    EXPECT_EQ(name.find(raw), std::string::npos) << raw << " in " << name;
+  EXPECT_NE(name.find("&#92;&#51;&#67;&#32;"), std::string::npos) << name;  // "\3C " for "<"
+}
+
 TEST_F(XMLExportProvider, DefaultBordersKeepTheirOwnWidthAndColour) {
   TcxExportCellStyle s = PlainStyle();
   s.CellBorders[cxBorderLeft] = {1, 5, RGB(1, 2, 3)};
@@ -384,13 +397,16 @@ TEST_F(XMLExportProvider, TitleWithoutReferencesIsEscaped) {
             std::string::npos);
 }
 
-TEST_F(XMLExportProvider, StylesheetThatCannotBeCreatedLeavesAnEmptyDocument) {
+TEST_F(XMLExportProvider, StylesheetThatCannotBeCreatedLeavesNoDocument) {
   std::filesystem::create_directory(FFolder.File("data.xsl"));
   auto p = Make();
   p->DefineGrid(1, 1, true);
   p->PutText(0, 0, "x");
   EXPECT_THROW(p->Finish(), EFCreateError);
-  EXPECT_EQ(ReadFileBytes(FFolder.File("data.xml")), "");
+  EXPECT_FALSE(std::filesystem::exists(FFolder.File("data.xml")));
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(FFolder.Path())) ++files;
+  EXPECT_EQ(files, 1u);  // the folder in the stylesheet's place, nothing more
 }
 
 TEST_F(XMLExportProvider, RegisteredAsKindThree) {
