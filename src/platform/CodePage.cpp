@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -25,6 +26,7 @@ std::string IconvName(int ACodePage) {
   switch (ACodePage) {
     case CP_UTF8: return "UTF-8";
     case 936: return "CP936";
+    case 54936: return "GB18030";
     case 1252: return "WINDOWS-1252";
     default: return "CP" + std::to_string(ACodePage);
   }
@@ -61,7 +63,21 @@ size_t Utf8SequenceLength(unsigned char C) {
   return 4;
 }
 
-std::string Convert(std::string_view AInput, iconv_t cd, bool AFromUtf8) {
+// The code point of the UTF-8 sequence of AN bytes at AAt; 0xFFFFFFFF when
+// it is not a valid sequence.
+char32_t CodePointAt(const char* AAt, size_t AN) {
+  const unsigned char c = static_cast<unsigned char>(AAt[0]);
+  if (AN < 2 || AN > 4 || (AN == 2 && c < 0xC2)) return 0xFFFFFFFF;
+  char32_t cp = c & (0x7F >> AN);
+  for (size_t k = 1; k < AN; ++k) {
+    const unsigned char cc = static_cast<unsigned char>(AAt[k]);
+    if ((cc & 0xC0) != 0x80) return 0xFFFFFFFF;
+    cp = cp << 6 | (cc & 0x3F);
+  }
+  return cp;
+}
+
+std::string Convert(std::string_view AInput, iconv_t cd, bool AFromUtf8, TUnmappableText AReplace = nullptr) {
   std::string out;
   out.resize(AInput.size() * 2 + 16);
   char* in = const_cast<char*>(AInput.data());
@@ -79,19 +95,26 @@ std::string Convert(std::string_view AInput, iconv_t cd, bool AFromUtf8) {
       outLeft = out.size() - used;
       continue;
     }
-    // EILSEQ or EINVAL: replace one character (or byte) with "?".
+    // EILSEQ or EINVAL: replace one character (or byte) with "?", or with
+    // the replacement text the caller gives for the character.
     size_t skip = AFromUtf8 ? Utf8SequenceLength(static_cast<unsigned char>(*in)) : 1;
     if (skip > inLeft) skip = inLeft;
+    std::string replacement = "?";
+    if (AReplace) {
+      const char32_t cp = CodePointAt(in, skip);
+      if (cp != 0xFFFFFFFF) replacement = AReplace(cp);
+    }
     in += skip;
     inLeft -= skip;
-    if (outLeft < 1) {
+    while (outLeft < replacement.size()) {
       size_t used = static_cast<size_t>(outPtr - out.data());
       out.resize(out.size() * 2 + 16);
       outPtr = out.data() + used;
       outLeft = out.size() - used;
     }
-    *outPtr++ = '?';
-    --outLeft;
+    std::memcpy(outPtr, replacement.data(), replacement.size());
+    outPtr += replacement.size();
+    outLeft -= replacement.size();
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   out.resize(static_cast<size_t>(outPtr - out.data()));
@@ -109,6 +132,7 @@ void SetSystemCodePage(int ACodePage) {
 std::string CodePageName(int ACodePage) {
   switch (ACodePage) {
     case 936: return "GBK";
+    case 54936: return "GB18030";
     case 950: return "Big5";
     case 932: return "Shift_JIS";
     case 949: return "EUC-KR";
@@ -211,6 +235,41 @@ size_t EncodedLength(std::string_view AUtf8, int ACodePage) {
 std::string EncodeText(std::string_view AUtf8, int ACodePage) {
   if (ACodePage == CP_UTF8 || IsSevenBit(AUtf8)) return std::string(AUtf8);
   return Convert(AUtf8, Converter(ACodePage, true), true);
+}
+
+std::string EncodeText(std::string_view AUtf8, int ACodePage, TUnmappableText AReplace) {
+  if (ACodePage == CP_UTF8 || IsSevenBit(AUtf8)) return std::string(AUtf8);
+  return Convert(AUtf8, Converter(ACodePage, true), true, AReplace);
+}
+
+bool TryDecodeText(std::string_view ABytes, int ACodePage, std::string& AOut, size_t& ABadOffset) {
+  AOut.clear();
+  if (ACodePage == CP_UTF8 || IsSevenBit(ABytes)) {
+    AOut.assign(ABytes);
+    return true;
+  }
+  iconv_t cd = Converter(ACodePage, false);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  AOut.resize(ABytes.size() * 3 / 2 + 16);
+  char* in = const_cast<char*>(ABytes.data());
+  size_t inLeft = ABytes.size();
+  char* outPtr = AOut.data();
+  size_t outLeft = AOut.size();
+  while (inLeft > 0) {
+    if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      const size_t used = static_cast<size_t>(outPtr - AOut.data());
+      AOut.resize(AOut.size() * 2 + 16);
+      outPtr = AOut.data() + used;
+      outLeft = AOut.size() - used;
+      continue;
+    }
+    ABadOffset = static_cast<size_t>(in - ABytes.data());
+    AOut.resize(static_cast<size_t>(outPtr - AOut.data()));
+    return false;
+  }
+  AOut.resize(static_cast<size_t>(outPtr - AOut.data()));
+  return true;
 }
 
 std::string DecodeText(std::string_view ABytes, int ACodePage) {

@@ -22,8 +22,18 @@ std::string CodePageName(int ACodePage);
 
 // UTF-8 text to the bytes of ACodePage.
 std::string EncodeText(std::string_view AUtf8, int ACodePage);
+// The text written instead of a character (a code point) that a code page
+// cannot hold; 7-bit text, so that it survives every code page.
+using TUnmappableText = std::string (*)(char32_t ACodePoint);
+// EncodeText with AReplace(code point) instead of "?" for every character the
+// code page cannot hold (an invalid UTF-8 sequence still becomes "?").
+std::string EncodeText(std::string_view AUtf8, int ACodePage, TUnmappableText AReplace);
 // Bytes of ACodePage to UTF-8 text.
 std::string DecodeText(std::string_view ABytes, int ACodePage);
+// Bytes of ACodePage to UTF-8 text without replacements: false, with the
+// offset of the first byte that does not decode (or of an incomplete last
+// character), when the bytes are not text of that code page.
+bool TryDecodeText(std::string_view ABytes, int ACodePage, std::string& AOut, size_t& ABadOffset);
 
 // Shorthands for the system code page.
 inline std::string ToSystemBytes(std::string_view AUtf8) { return EncodeText(AUtf8, SystemCodePage()); }

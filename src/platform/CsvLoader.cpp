@@ -2,9 +2,17 @@
 // turns the columns into fields.
 #include "platform/CsvLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/ColumnProfile.h"
@@ -55,11 +63,11 @@ size_t Utf8SequenceLength(std::string_view s, size_t APos) {
 constexpr bool EndsValue(char c) { return c == ',' || c == '\n' || c == '\r'; }
 
 // The bytes that a value runs on over without a look: ASCII other than the
-// separator and line breaks.
+// separator, line breaks and NUL.
 struct TPlainBytes {
   bool Plain[256] = {};
   constexpr TPlainBytes() {
-    for (int c = 0; c < 0x80; ++c) Plain[c] = !EndsValue(static_cast<char>(c));
+    for (int c = 1; c < 0x80; ++c) Plain[c] = !EndsValue(static_cast<char>(c));
   }
 };
 constexpr TPlainBytes PlainBytes;
@@ -107,6 +115,8 @@ class TCsvReader {
   // Steps over one UTF-8 character of a value, checking its encoding.
   void SkipChar() {
     if (static_cast<unsigned char>(FText[FPos]) < 0x80) {
+      // NUL ends strings in the files this data goes to: refused, not written raw.
+      if (FText[FPos] == '\0') Fail(FLine, "the text holds a NUL character");
       ++FPos;
       return;
     }
@@ -231,11 +241,14 @@ void LoadCsvBytes(std::string_view AText, const std::string& AName, TMemDataSet&
   if (!reader.Next(row))
     throw EDatabaseError(AName + ": the file is empty (a header row naming the columns is needed)");
   std::vector<std::string> names;
+  names.reserve(row.Values.size());
+  std::unordered_set<std::string> seen;  // the names in upper case (A to Z), to find a repeated one at once
+  seen.reserve(row.Values.size());
   for (size_t i = 0; i < row.Values.size(); ++i) {
     std::string name = Trim(row.Text(AText, i));
     if (name.empty()) name = "Column" + std::to_string(i + 1);
-    for (const std::string& earlier : names)
-      if (SameTextAscii(earlier, name)) reader.Fail(row.Line, "the header names the column \"" + name + "\" twice");
+    if (!seen.insert(UpperCaseAscii(name)).second)
+      reader.Fail(row.Line, "the header names the column \"" + name + "\" twice");
     names.push_back(name);
   }
   const size_t columns = names.size();
@@ -333,19 +346,56 @@ void LoadCsvText(const std::string& AText, const std::string& AName, TMemDataSet
   LoadCsvBytes(AText, AName, ADataSet, AProgress);
 }
 
-void LoadCsvFile(const std::string& AFileName, TMemDataSet& ADataSet, const TLoadProgress& AProgress) {
-  if (DirectoryExists(AFileName)) throw EDatabaseError("cannot read \"" + AFileName + "\": it is a folder");
-  if (!FileExists(AFileName)) throw EDatabaseError("cannot read \"" + AFileName + "\": the file does not exist");
-  // The whole file in one large buffer (a big file is read in one go).
-  TLargeVector<char> text;
-  try {
-    TFileStream file(AFileName, fmOpenRead | fmShareDenyNone);
-    text.resize(static_cast<size_t>(file.Size()));
-    file.ReadBuffer(text.data(), text.size());
-  } catch (const Exception& e) {
-    throw EDatabaseError("cannot read \"" + AFileName + "\": " + e.Message());
+void LoadCsvFile(const std::string& AFileName, TMemDataSet& ADataSet, const TLoadProgress& AProgress, int ACodePage) {
+  const bool standardInput = AFileName == "-";
+  const std::string name = standardInput ? "standard input" : AFileName;
+  if (!standardInput && DirectoryExists(AFileName))
+    throw EDatabaseError("cannot read \"" + AFileName + "\": it is a folder");
+  // The whole input in one large buffer, read to its end: the size a pipe,
+  // a FIFO or a /proc file reports says nothing.
+  TLargeVector<char> bytes;
+  {
+    const int fd = standardInput ? STDIN_FILENO : ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      const int error = errno;
+      throw EDatabaseError("cannot read \"" + AFileName + "\": " +
+                           (error == ENOENT ? std::string("the file does not exist") : std::strerror(error)));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(size_t(st.st_size) + 1);
+    size_t used = 0;
+    for (;;) {
+      if (bytes.size() - used < 65536) bytes.resize(std::max<size_t>(bytes.capacity(), used + 65536));
+      const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        if (!standardInput) ::close(fd);
+        throw EDatabaseError("cannot read \"" + name + "\": " + std::strerror(error));
+      }
+      used += size_t(n);
+    }
+    if (!standardInput) ::close(fd);
+    bytes.resize(used);
   }
-  LoadCsvBytes(std::string_view(text.data(), text.size()), AFileName, ADataSet, AProgress);
+  std::string_view text(bytes.data(), bytes.size());
+  // A UTF-8 byte-order mark says UTF-8 whatever was asked; other encodings
+  // become UTF-8 here, and a byte that does not decode names its line.
+  if (ACodePage == CP_UTF8 || text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    LoadCsvBytes(text, name, ADataSet, AProgress);
+    return;
+  }
+  std::string utf8;
+  size_t bad = 0;
+  if (!TryDecodeText(text, ACodePage, utf8, bad)) {
+    int line = 1;
+    for (size_t i = 0; i < bad; ++i)
+      if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+    throw EDatabaseError(name + ", line " + std::to_string(line) + ": the text is not valid " + CodePageName(ACodePage));
+  }
+  bytes = TLargeVector<char>();
+  LoadCsvBytes(utf8, name, ADataSet, AProgress);
 }
 
 }  // namespace kv

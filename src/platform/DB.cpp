@@ -24,7 +24,8 @@ const char* FieldTypeName(TFieldType AType) {
 // --- TFieldDefs ---------------------------------------------------------------
 
 TFieldDef& TFieldDefs::Add(const std::string& AName, TFieldType ADataType, int ASize, bool ARequired) {
-  if (IndexOf(AName) >= 0) throw EDatabaseError("Duplicate field name '" + AName + "'");
+  if (!FIndex.emplace(UpperCaseAscii(AName), static_cast<int>(FItems.size())).second)
+    throw EDatabaseError("Duplicate field name '" + AName + "'");
   FItems.push_back(TFieldDef{AName, ADataType, ASize, ARequired});
   return FItems.back();
 }
@@ -35,9 +36,8 @@ const TFieldDef& TFieldDefs::Items(int AIndex) const {
 }
 
 int TFieldDefs::IndexOf(const std::string& AName) const {
-  for (size_t i = 0; i < FItems.size(); ++i)
-    if (SameTextAscii(FItems[i].Name, AName)) return static_cast<int>(i);
-  return -1;
+  auto it = FIndex.find(UpperCaseAscii(AName));
+  return it == FIndex.end() ? -1 : it->second;
 }
 
 const TFieldDef* TFieldDefs::Find(const std::string& AName) const {
@@ -142,8 +142,21 @@ TField* TDataSet::Fields(int AIndex) const {
 }
 
 TField* TDataSet::FindField(const std::string& AFieldName) const {
-  for (const auto& f : FFields)
-    if (SameTextAscii(f->FieldName, AFieldName)) return f.get();
+  // The index answers at once while the names are those it was built from;
+  // a field renamed since is found by the walk, which then rebuilds it.
+  const std::string key = UpperCaseAscii(AFieldName);
+  auto it = FFieldIndex.find(key);
+  if (it != FFieldIndex.end() && size_t(it->second) < FFields.size()) {
+    TField* f = FFields[size_t(it->second)].get();
+    if (SameTextAscii(f->FieldName, AFieldName)) return f;
+  }
+  for (const auto& f : FFields) {
+    if (SameTextAscii(f->FieldName, AFieldName)) {
+      FFieldIndex.clear();
+      for (size_t i = FFields.size(); i-- > 0;) FFieldIndex[UpperCaseAscii(FFields[i]->FieldName)] = static_cast<int>(i);
+      return f.get();
+    }
+  }
   return nullptr;
 }
 
@@ -155,6 +168,7 @@ TField* TDataSet::FieldByName(const std::string& AFieldName) const {
 
 void TDataSet::CreateFields() {
   FFields.clear();
+  FFieldIndex.clear();
   for (int i = 0; i < FFieldDefs.Count(); ++i) {
     const TFieldDef& def = FFieldDefs.Items(i);
     std::unique_ptr<TField> f = CreateFieldOfType(def.DataType, def.Size);

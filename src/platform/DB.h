@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Components.h"
@@ -105,10 +106,14 @@ class TFieldDefs {
   const TFieldDef& Items(int AIndex) const;
   int IndexOf(const std::string& AName) const;  // -1 when none
   const TFieldDef* Find(const std::string& AName) const;
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    FIndex.clear();
+  }
 
  private:
   std::vector<TFieldDef> FItems;
+  std::unordered_map<std::string, int> FIndex;  // upper-case (A to Z) name -> position
 };
 
 // A field of a dataset: its name, type and sizes, and the value of the
@@ -327,6 +332,9 @@ class TDataSet : public TComponent {
 
   TFieldDefs FFieldDefs;
   std::vector<std::unique_ptr<TField>> FFields;
+  // Upper-case (A to Z) field name -> position of the first field of that
+  // name; rebuilt by FindField when the names have changed.
+  mutable std::unordered_map<std::string, int> FFieldIndex;
   TDataSetState FState = dsInactive;
   int FCurrent = -1;  // index of the current record, -1 when none
   bool FBof = true;

@@ -1,9 +1,16 @@
 // Loading SQLite tables and queries and CSV files: field types from declared
 // types and values, widening instead of losing values, and clear messages for
 // bad input.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <thread>
+
+#include "platform/CodePage.h"
 #include "platform/CsvLoader.h"
 #include "platform/DBFields.h"
 #include "platform/SqliteLoader.h"
@@ -216,6 +223,10 @@ TEST(CsvLoader, BadInputNamesTheLine) {
       {"a,b\n\"x\"\"\n\xE4\xB8,1\n", "bad.csv, line 3: the text is not valid UTF-8"},
       {"a,b\n1,2\r\r\"x,1\n", "bad.csv, line 4: a quoted value is not closed"},
       {"a,b\n1,2\r\r\"x\"y\"\"\nz", "bad.csv, line 4: 1 value, but the header names 2 columns"},
+      // A NUL character is refused wherever it stands, not written raw into the files.
+      {std::string("a,b\n1,x\0y\n", 11), "bad.csv, line 2: the text holds a NUL character"},
+      {std::string("a,b\n1,2\n\"q\n\0\",3\n", 17), "bad.csv, line 4: the text holds a NUL character"},
+      {std::string("a\0,b\n", 6), "bad.csv, line 1: the text holds a NUL character"},
   };
   for (const TCase& c : cases) {
     TMemDataSet ds;
@@ -228,6 +239,99 @@ TEST(CsvLoader, BadInputNamesTheLine) {
   TMemDataSet ds;
   EXPECT_EQ(DatabaseError([&] { LoadCsvFile(dir.File("none.csv"), ds); }),
             "cannot read \"" + dir.File("none.csv") + "\": the file does not exist");
+}
+
+TEST(CsvLoader, GbkAndGb18030FilesAndTheByteOrderMark) {
+  TScratchDir dir;
+  const std::string utf8 = "\xE5\xAE\xA2\xE6\x88\xB7,\xE9\x87\x91\xE9\xA2\x9D\n\xE5\xBC\xA0\xE4\xB8\x89,12.5\n";  // 客户,金额 / 张三,12.5
+  dir.Write("gbk.csv", EncodeText(utf8, 936));
+  // A character GBK lacks (U+20000, four bytes in GB18030).
+  const std::string rare = "a\n\xF0\xA0\x80\x80\n";
+  dir.Write("gb18030.csv", EncodeText(rare, 54936));
+  dir.Write("bom.csv", "\xEF\xBB\xBF" + utf8);
+  struct TCase {
+    const char* File;
+    int CodePage;
+    std::string Header, Value;
+  } cases[] = {
+      {"gbk.csv", 936, "\xE5\xAE\xA2\xE6\x88\xB7", "\xE5\xBC\xA0\xE4\xB8\x89"},
+      {"gb18030.csv", 54936, "a", "\xF0\xA0\x80\x80"},
+      {"bom.csv", 936, "\xE5\xAE\xA2\xE6\x88\xB7", "\xE5\xBC\xA0\xE4\xB8\x89"},  // the mark says UTF-8
+      {"bom.csv", CP_UTF8, "\xE5\xAE\xA2\xE6\x88\xB7", "\xE5\xBC\xA0\xE4\xB8\x89"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    TMemDataSet ds;
+    LoadCsvFile(dir.File(c.File), ds, {}, c.CodePage);
+    ASSERT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(ds.Fields(0)->FieldName, c.Header);
+    EXPECT_EQ(ds.Fields(0)->AsString(), c.Value);
+  }
+  // A GBK file read as UTF-8, and bytes that are not GBK: the line is named.
+  TMemDataSet ds;
+  EXPECT_EQ(DatabaseError([&] { LoadCsvFile(dir.File("gbk.csv"), ds); }),
+            dir.File("gbk.csv") + ", line 1: the text is not valid UTF-8");
+  dir.Write("bad-gbk.csv", "a,b\r\n1,2\r\n3,\x81\x20\r\n");
+  EXPECT_EQ(DatabaseError([&] { LoadCsvFile(dir.File("bad-gbk.csv"), ds, {}, 936); }),
+            dir.File("bad-gbk.csv") + ", line 3: the text is not valid GBK");
+}
+
+TEST(CsvLoader, PipesAndStandardInputAreReadToTheirEnd) {
+  TScratchDir dir;
+  // More than one read's worth, so that a reader trusting the reported size
+  // (0 for a FIFO) or reading once would come up short.
+  std::string text = "n,t\n";
+  for (int i = 0; i < 20000; ++i) text += std::to_string(i) + ",row " + std::to_string(i) + "\n";
+  const std::string fifo = dir.File("in.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::ofstream out(fifo, std::ios::binary);
+    out << text;
+  });
+  TMemDataSet ds;
+  LoadCsvFile(fifo, ds);
+  writer.join();
+  EXPECT_EQ(ds.RecordCount(), 20000);
+  ds.Last();
+  EXPECT_EQ(ds.Fields(1)->AsString(), "row 19999");
+
+  // "-" reads standard input.
+  dir.Write("stdin.csv", text);
+  const int saved = dup(STDIN_FILENO);
+  const int in = open(dir.File("stdin.csv").c_str(), O_RDONLY);
+  ASSERT_GE(in, 0);
+  dup2(in, STDIN_FILENO);
+  close(in);
+  TMemDataSet fromStdin;
+  std::string error = DatabaseError([&] { LoadCsvFile("-", fromStdin); });
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(fromStdin.RecordCount(), 20000);
+
+  // A file whose reported size is 0 although it has text: the program's name.
+  TMemDataSet proc;
+  LoadCsvFile("/proc/self/comm", proc);
+  ASSERT_EQ(proc.FieldCount(), 1);
+  EXPECT_EQ(proc.Fields(0)->FieldName, "test_platform");
+}
+
+TEST(CsvLoader, ManyColumns) {
+  // 30,000 columns: every name is checked against the others (a repeat is
+  // still found, at the end), and every column becomes a field.
+  std::string header, row;
+  for (int c = 0; c < 30000; ++c) {
+    header += (c ? "," : "") + std::string("col") + std::to_string(c);
+    row += (c ? "," : "") + std::to_string(c);
+  }
+  TMemDataSet ds;
+  LoadCsvText(header + "\n" + row + "\n", "wide.csv", ds);
+  ASSERT_EQ(ds.FieldCount(), 30000);
+  EXPECT_EQ(ds.Fields(29999)->AsString(), "29999");
+  EXPECT_EQ(ds.FieldByName("COL12345")->AsString(), "12345");
+  TMemDataSet again;
+  EXPECT_EQ(DatabaseError([&] { LoadCsvText(header + ",COL17\n", "wide.csv", again); }),
+            "wide.csv, line 1: the header names the column \"COL17\" twice");
 }
 
 // The loader converts values itself; what it stores must be exactly what the

@@ -349,7 +349,7 @@ def check_xml(folder, view):
     root = xml.getroot()
     expect("orders.xml: title", root.findtext("TITLE"), "orders")
     pi = root.getprevious()
-    check(isinstance(pi, etree._XSLTProcessingInstruction) and pi.get("href") == stylesheet,
+    check(isinstance(pi, etree._XSLTProcessingInstruction) and pi.get("href") == "orders.xsl",
           f"orders.xml: stylesheet instruction {pi!r}")
     transformed = os.path.join(folder, "..", "orders-transformed.html")
     subprocess.run(["xsltproc", "--output", transformed, stylesheet, document], check=True)

@@ -23,6 +23,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import urllib.parse
 import tempfile
 from urllib.parse import unquote
 
@@ -121,8 +122,8 @@ def expected_rows(grid, kind):
                 text = text.replace("\r\n", "\n")
                 if kind == "html":
                     # the reader drops the control character (HTML 4 does not allow it);
-                    # GBK cannot hold the emoji, written as "?"
-                    text = text.replace("\u0001", "").replace("\U0001F600", "?")
+                    # GBK cannot hold the emoji: a character reference keeps it
+                    text = text.replace("\u0001", "")
                 else:
                     text = text.replace("\u0001", "?")  # XML 1.0 does not allow it
             elif "int" in c:
@@ -289,7 +290,8 @@ def main():
         if cell.get("StyleClass") is not None and cell.get("StyleClass") not in style_ids:
             errors.append(f"document: StyleClass {cell.get('StyleClass')} has no STYLE")
     pi = root.getprevious()
-    if not isinstance(pi, etree._XSLTProcessingInstruction) or pi.get("href") != stylesheet:
+    # The stylesheet by its name alone (it lies beside the document), as a URI.
+    if not isinstance(pi, etree._XSLTProcessingInstruction) or pi.get("href") != urllib.parse.quote("订单.xsl"):
         errors.append(f"document: stylesheet instruction {pi!r}")
     else:
         pi.parseXSL()  # loads the stylesheet the instruction names
@@ -307,6 +309,25 @@ def main():
         errors.append(f"transformed: {len(tables)} top tables")
     else:
         check_table("transformed", tables[0], GRID, "xml", folder, errors)
+
+    # Moved elsewhere together, the document still finds its stylesheet:
+    # xsltproc applies the one its instruction names.
+    moved = os.path.join(os.path.dirname(folder), "moved")
+    os.mkdir(moved)
+    for f in (document, stylesheet):
+        shutil.copy(f, moved)
+    os.remove(stylesheet)
+    moved_out = os.path.join(moved, "out.html")
+    run = subprocess.run(["xsltproc", "--output", moved_out, os.path.join(moved, "订单.xml")], capture_output=True)
+    if run.returncode != 0:
+        errors.append(f"moved document: xsltproc says {run.stderr.decode(errors='replace')[:200]!r}")
+    else:
+        tables = lxml.html.parse(moved_out).xpath("/html/body/table")
+        if len(tables) != 1:
+            errors.append(f"moved document: {len(tables)} top tables")
+        else:
+            check_table("moved document", tables[0], GRID, "xml", folder, errors)
+    shutil.copy(os.path.join(moved, "订单.xsl"), stylesheet)
 
     # --- screenshots ---
     if shutil.which("chromium"):

@@ -8,6 +8,7 @@ from the documented rules of the format, never from the writer's output.
 """
 import csv
 import datetime
+import io
 import json
 import os
 import shutil
@@ -21,6 +22,10 @@ import xlrd
 from lxml import etree
 
 failures = []
+
+# The workbook's currency format: the engine's (symbol, thousands, two
+# decimals, minus after the symbol) in the workbook's syntax.
+CURRENCY_FORMAT = '"\uffe5"#,##0.00;"\uffe5"-#,##0.00'
 
 
 def check(condition, message):
@@ -100,8 +105,13 @@ def check_container(path, book):
     # directory, FAT and DIFAT sectors.
     fat_sectors, difat_sectors = struct.unpack_from("<I", data, 44)[0], struct.unpack_from("<I", data, 72)[0]
     region = 2048 if size < 4096 else 512 * (fat_sectors + difat_sectors + 2)
-    check(len(data) - region == size, name + ": %d bytes after the header region, computed %d" % (len(data) - region, size))
-    check(data[region:] == stream, name + ": stream bytes are not the bytes after the header region")
+    # The stream follows the header region; zeros fill its last sector, so
+    # that the file is whole sectors and every declared sector is in it.
+    padded = (size + 511) // 512 * 512
+    check(len(data) - region == padded, name + ": %d bytes after the header region, want %d" % (len(data) - region, padded))
+    check(len(data) % 512 == 0, name + ": %d bytes, not whole sectors" % len(data))
+    check(data[region:region + size] == stream, name + ": stream bytes are not the bytes after the header region")
+    check(data[region + size:] == bytes(padded - size), name + ": the last sector is not padded with zeros")
     ole.close()
     return difat_sectors
 
@@ -110,7 +120,16 @@ def check_container(path, book):
 
 def check_xlrd(path, book):
     name = os.path.basename(path)
-    wb = xlrd.open_workbook(path, formatting_info=True, logfile=open(os.devnull, "w"))
+    log = io.StringIO()
+    wb = xlrd.open_workbook(path, formatting_info=True, logfile=log)
+    # xlrd warns about a malformed container (a size past the end of the file).
+    check(log.getvalue() == "", name + ": xlrd says %r" % log.getvalue()[:200])
+    # The currency format the cells use is spelled out with the currency
+    # symbol; the built-in date formats are left to the reader.
+    if any(c["format"] == 7 for c in book["cells"]):
+        fmt = wb.format_map.get(7)
+        check(fmt is not None and fmt.format_str == CURRENCY_FORMAT,
+              name + ": format 7 is %r, want %r" % (fmt and fmt.format_str, CURRENCY_FORMAT))
     check(wb.sheet_names() == [os.path.splitext(name)[0]], name + ": sheet names %r" % wb.sheet_names())
     sh = wb.sheet_by_index(0)
     check(sh.nrows == min(book["rows"], 65536), name + ": %d rows" % sh.nrows)
@@ -295,17 +314,19 @@ def check_fods(path, book):
                 or cell.get(q("table", "number-columns-spanned")))
     check(spans == len(book["merged"]), name + ": LO sees %d merged areas, want %d" % (spans, len(book["merged"])))
     # Number formats.  LibreOffice knows the built-in date and time formats
-    # but applies the locale-dependent currency format (7) only when a FORMAT
-    # record spells it out, which this workbook (built-in formats only) does
-    # not have: there it checks that the cell still holds its number.
+    # and applies the currency format (7) that the FORMAT record spells out:
+    # the cell keeps its number and shows the currency symbol.
     for cell in book["cells"]:
         where = "%s LO (%d,%d)" % (name, cell["r"], cell["c"])
         node = grid.get((cell["r"], cell["c"]))
         props = styles.get(node.get(q("table", "style-name")), {}) if node is not None else {}
         kind = data_kinds.get(props.get("data-style"), ("number-style", False))
         if cell["format"] == 7:
-            check(node is not None and node.get(q("office", "value-type")) == "float"
+            check(node is not None and node.get(q("office", "value-type")) in ("float", "currency")
                   and close(float(node.get(q("office", "value"))), cell["value"]), where + ": currency value")
+            shown = "".join(node.itertext()).strip() if node is not None else ""
+            want = "\uffe5" + ("-" if cell["value"] < 0 else "") + "{:,.2f}".format(abs(cell["value"]))
+            check(shown == want, where + ": shows %r, want %r" % (shown, want))
             continue
         want = {0: ("number-style",), 14: ("date-style", False), 22: ("date-style", True), 21: ("time-style",),
                 7: ("currency-style",)}[cell["format"]]

@@ -128,6 +128,7 @@ void TcxHTMLExportProvider::PrepareEmptyCellsWithNested() {
 void TcxHTMLExportProvider::OutputStyles(TStream& AStream) {
   PrepareEmptyCellsWithNested();
   TcxCodePageOutput out(AStream);
+  out.SetUnmappable(TcxCodePageOutput::umCssEscape);
   const int count = SharedStyles().StyleCount();
   for (int n = 0; n < count; ++n)
     out << ".Style" << n << " {" << StyleText(*StyleAt(n)) << "}"

@@ -3,7 +3,12 @@
 // file is written in (the system code page).
 //
 // A writer appends whole characters only, and flushes only between cells or
-// rows, so a piece never ends inside a multi-byte character.  Flushing is
+// rows, so a piece never ends inside a multi-byte character.
+//
+// Page and document can carry any character even where their code page
+// cannot: a character the code page does not hold is written as a numeric
+// character reference ("&#128512;"), or, inside a style sheet, as a CSS
+// escape ("\1F600 ").  Nothing becomes "?".  Flushing is
 // explicit: the destructor drops what was not flushed, because writing may
 // fail and a destructor must not throw.
 #pragma once
@@ -23,6 +28,11 @@ class TcxCodePageOutput {
   // encoded in (the system code page by default).
   explicit TcxCodePageOutput(TStream& AStream);
   TcxCodePageOutput(TStream& AStream, int ACodePage);
+
+  // How characters the code page cannot hold are written.
+  enum TUnmappable { umCharRef, umCssEscape };
+  // Applies to the text flushed from now on (umCharRef at first).
+  void SetUnmappable(TUnmappable AMode) { FUnmappable = AMode; }
 
   // The UTF-8 text not yet written; writers append to it directly.
   std::string Text;
@@ -58,6 +68,7 @@ class TcxCodePageOutput {
  private:
   TStream& FStream;
   int FCodePage;
+  TUnmappable FUnmappable = umCharRef;
 };
 
 }  // namespace kv

@@ -195,3 +195,16 @@ void TcxXLSWorkBookWriter::WriteContainerHeader(int64_t AStreamSize, TcxXLSByteS
 }
 
 }  // namespace kv::xls
+
+namespace kv::xls {
+
+uint32_t TcxXLSWorkBookWriter::TrailerSize(int64_t AStreamSize) {
+  return static_cast<uint32_t>((SectorSize - AStreamSize % SectorSize) % SectorSize);
+}
+
+void TcxXLSWorkBookWriter::WriteContainerTrailer(int64_t AStreamSize, TcxXLSByteSink* AFile) {
+  if (AStreamSize <= 0 || AFile == nullptr) RaiseWorkbookWrite();
+  AFile->WriteZeros(TrailerSize(AStreamSize));
+}
+
+}  // namespace kv::xls

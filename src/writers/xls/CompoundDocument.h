@@ -16,7 +16,9 @@
 //    then the stream from sector F+D+1.  F starts at ceil((N + 3) / 127) and
 //    grows until the FAT has an entry for every sector, which only matters for
 //    streams needing three or more DIFAT sectors.
-// The last sector is not padded: the file ends with the last stream byte.
+// The last sector is padded with zeros (WriteContainerTrailer), so that every
+// sector the allocation tables and the mini stream's size declare lies
+// within the file.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +66,12 @@ class TcxXLSWorkBookWriter {
   // scxWorkbookWrite and write nothing; a write error of the stream passes
   // out.  The caller then writes exactly AStreamSize stream bytes.
   void WriteContainerHeader(int64_t AStreamSize, TcxXLSByteSink* AFile);
+
+  // Writes the zeros that fill the stream's last sector (0 to 511 bytes);
+  // the caller has written exactly AStreamSize stream bytes.
+  void WriteContainerTrailer(int64_t AStreamSize, TcxXLSByteSink* AFile);
+  // The number of those zeros.
+  static uint32_t TrailerSize(int64_t AStreamSize);
 
   // The header region for a stream of AStreamSize bytes, as WriteContainerHeader
   // writes it.

@@ -361,7 +361,7 @@ uint16_t TcxXLSExportProvider::CachedXFIndexOf(int AStyleIndex, const TcxXLSCell
 }
 
 int64_t TcxXLSExportProvider::WorkbookStreamSize() const {
-  return cxFixedRecordsSize + FXFList.TotalSize() + FFontList.TotalSize() +
+  return cxFixedRecordsSize + FXFList.TotalSize() + FFontList.TotalSize() + FNumberFormats.TotalSize() +
          2 * int64_t(std::min<size_t>(FSheetTitle.size(), 255)) + FSharedStrings.TotalSize() +
          FColumnInfos.TotalSize() + FRowInfos.TotalSize() + FCellTable.TotalSize() +
          MergedCellsSize(FMergedAreas.size());
@@ -371,6 +371,7 @@ void TcxXLSExportProvider::WriteGlobals(TcxXLSByteSink& ASink, int64_t AStreamSt
   WriteBOF(ASink, StreamGlobals);
   WriteGlobalsHead(ASink);
   FFontList.WriteTo(ASink);
+  FNumberFormats.WriteTo(ASink);
   WriteDefaultXFs(ASink);
   FXFList.WriteTo(ASink);
   FPalette.WriteTo(ASink);
@@ -404,6 +405,12 @@ void TcxXLSExportProvider::Finish() {
       if (!cell.IsInMergedArea()) cell.SetXF(CachedXFIndexOf(cell.XF(), cell, false));
     }
   }
+  // The built-in currency formats the cells use are spelled out: a reader
+  // would otherwise show them in its own locale's currency, or as bare numbers.
+  for (int i = 0; i < FXFList.Count(); ++i) {
+    const std::basic_string_view<uint8_t> xf = FXFList.At(i);
+    FNumberFormats.UseBuiltIn(static_cast<uint16_t>(xf[2] | xf[3] << 8));
+  }
   // 2. to 6. The size first, so that the container header is written once.
   const int64_t size = WorkbookStreamSize();
   {
@@ -414,6 +421,8 @@ void TcxXLSExportProvider::Finish() {
     WriteWorksheet(sink);
     sink.Flush();
     if (sink.Position() - start != size) RaiseWorkbookWrite();
+    FBookWriter.WriteContainerTrailer(size, &sink);
+    sink.Flush();
   }
   // 7. Close the file and put it in the target's place.
   FFile.reset();

@@ -9,8 +9,10 @@
 //  - the shared strings (SharedStringTable.h) for long and non-ASCII texts;
 //  - COLINFO and ROW records, merged ranges;
 // and `Finish` turns styles into de-duplicated FONT and XF records (palette
-// colours from Palette.h), computes the stream's exact size, writes the
-// container header once and then the stream straight behind it.
+// colours from Palette.h) and writes a FORMAT record for every built-in
+// currency format the XF records use (NumberFormats.h), computes the stream's
+// exact size, writes the container header once and then the stream straight
+// behind it, padded with zeros to a whole sector.
 //
 // The workbook is written under a temporary name beside the target, which
 // stays locked and untouched until `Finish` has written the whole file and
@@ -38,6 +40,7 @@
 #include "writers/xls/ByteSink.h"
 #include "writers/xls/CellTable.h"
 #include "writers/xls/CompoundDocument.h"
+#include "writers/xls/NumberFormats.h"
 #include "writers/xls/Palette.h"
 #include "writers/xls/SharedStringTable.h"
 
@@ -135,6 +138,7 @@ class TcxXLSExportProvider : public TcxCustomExportProvider, public IcxExportPro
   TcxXLSCellsData FCellTable;
   TcxXLSRecordsList FFontList{cxBiffFONT};
   TcxXLSRecordsList FXFList{cxBiffXF};
+  TcxXLSNumberFormats FNumberFormats;
   TcxXLSRecordsList FColumnInfos{cxBiffCOLINFO};
   TcxXLSRecordsList FRowInfos{cxBiffROW};
   std::vector<TcxXLSMergedRange> FMergedAreas;

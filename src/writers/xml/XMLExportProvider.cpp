@@ -63,6 +63,28 @@ std::string TitleText(std::u16string_view ATitle) {
   return text;
 }
 
+// The stylesheet's name as the document's processing instruction names it:
+// its file name alone (it lies beside the document, so the two files can
+// be moved or mailed together) as a relative URI reference: every byte of
+// the UTF-8 name outside the unreserved ASCII characters percent-encoded,
+// which readers decode whatever the document's code page is.
+std::string StylesheetHref(std::u16string_view AStylesheetName) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string href;
+  for (unsigned char c : Utf16ToUtf8(WideExtractFileName(AStylesheetName))) {
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      href += static_cast<char>(c);
+    } else {
+      href += '%';
+      href += kHex[c >> 4];
+      href += kHex[c & 0x0F];
+    }
+  }
+  return href;
+}
+
 }  // namespace
 
 void AppendXmlCharRefs(std::string& AOut, std::u16string_view AText) {
@@ -100,16 +122,16 @@ void TcxXMLExportProvider::DoFinish() {
   {
     TFileStream document(documentName, fmCreate);
     TFileStream stylesheet(stylesheetTemp, fmCreate);
-    WriteDocument(document, stylesheet, stylesheetName);
+    WriteDocument(document, stylesheet);
   }
   output.Commit();
 }
 
-void TcxXMLExportProvider::WriteDocument(TStream& ADocument, TStream& AStylesheet, const std::string& AStylesheetName) {
+void TcxXMLExportProvider::WriteDocument(TStream& ADocument, TStream& AStylesheet) {
   {
     TcxCodePageOutput out(ADocument);
     out << "<?xml version=\"1.0\" encoding=\"" << CodePageName(SystemCodePage()) << "\"?>\r\n";
-    out << "<?xml-stylesheet type=\"text/xsl\" href=\"" << AStylesheetName << "\"?>\r\n";
+    out << "<?xml-stylesheet type=\"text/xsl\" href=\"" << StylesheetHref(FStylesheetName) << "\"?>\r\n";
     out << "<CACHE>\r\n";
     out << "<TITLE>" << TitleText(WideExtractFileName(WideChangeFileExt(FStylesheetName, u""))) << "</TITLE>\r\n";
     out.Flush();

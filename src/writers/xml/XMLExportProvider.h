@@ -64,7 +64,7 @@ class TcxXMLExportProvider : public TcxCustomExportProviderSupportedCellInternal
  private:
   // Writes the document into ADocument (referring to the stylesheet by
   // AStylesheetName) and the stylesheet into AStylesheet.
-  void WriteDocument(TStream& ADocument, TStream& AStylesheet, const std::string& AStylesheetName);
+  void WriteDocument(TStream& ADocument, TStream& AStylesheet);
   // The dots pass: every cell whose text is "." gets a style whose font
   // colour is its background colour; nested providers run their own.
   void DotsPass();

@@ -181,7 +181,7 @@ TEST_F(HTMLExportProvider, CellContents) {
       {"markup characters", [](auto& p) { p.PutText(0, 0, "\"T&J\" > 1"); }, "&quot;T&amp;J&quot; &gt; 1"},
       {"a lone CR stays, a lone LF breaks", [](auto& p) { p.PutText(0, 0, "a\rb\nc"); }, "a\rb<BR>c"},
       {"wide text in GBK", [](auto& p) { p.PutWideText(0, 0, u"中<文>"); }, "\xD6\xD0&lt;\xCE\xC4&gt;"},
-      {"a character GBK lacks", [](auto& p) { p.PutWideText(0, 0, u"\U0001F600"); }, "?"},
+      {"a character GBK lacks", [](auto& p) { p.PutWideText(0, 0, u"\U0001F600"); }, "&#128512;"},
       {"double", [](auto& p) { p.PutDouble(0, 0, 1.5); }, "1.5"},
       {"double with 15 digits", [](auto& p) { p.PutDouble(0, 0, 1.0 / 3.0); }, "0.333333333333333"},
       {"integer", [](auto& p) { p.PutInteger(0, 0, -7); }, "-7"},
@@ -202,6 +202,20 @@ TEST_F(HTMLExportProvider, CellContents) {
     ASSERT_NE(open, std::string::npos) << c.what << ": " << rows;
     EXPECT_EQ(rows.substr(open + 14), c.content + "</TD>\r\n</TR>\r\n") << c.what;
   }
+}
+
+TEST_F(HTMLExportProvider, CharactersTheCodePageLacksSurviveInStylesToo) {
+  // A font name in the style block takes a CSS escape; a character reference
+  // would not be decoded there.
+  auto p = Make();
+  p->DefineGrid(1, 1, true);
+  TcxExportCellStyle style = PlainStyle();
+  style.SetFontName("\xED\x95\x9C\xEA\xB8\x80 \xE5\xAE\x8B");  // Korean, then a character GBK holds
+  p->ApplyStyle(0, 0, style);
+  p->PutText(0, 0, "x");
+  TMemoryStream stream;
+  p->OutputStyles(stream);
+  EXPECT_NE(stream.Data().find("font-family: '\\D55C \\AE00  \xCB\xCE';"), std::string::npos) << stream.Data();
 }
 
 TEST_F(HTMLExportProvider, MergedAreaIsOneCellWithUnquotedSpans) {

@@ -55,8 +55,8 @@ struct TWorkbook {
   std::vector<std::u16string> SharedStrings() const;
 };
 
-// Reads a workbook file: the stream is the last S bytes of the file (S from
-// the directory), right after the header region.
+// Reads a workbook file: the stream is S bytes (S from the directory) right
+// after the header region, followed by zeros up to a whole sector.
 inline TWorkbook ReadWorkbook(const std::string& AFileName) {
   TWorkbook w;
   std::string file = ReadFileBytes(AFileName);
@@ -64,8 +64,13 @@ inline TWorkbook ReadWorkbook(const std::string& AFileName) {
   if (file.size() < 2048) return w;
   uint32_t size = U32(file, 512 * 2 + 128 + 120);
   w.HeaderRegion = TcxXLSWorkBookWriter::LayoutFor(size).HeaderRegionSize();
-  EXPECT_EQ(file.size(), w.HeaderRegion + size) << "stream size in the directory and bytes after the header region";
-  w.Stream = file.substr(file.size() - size);
+  // The stream follows the header region; zeros fill its last sector.
+  const uint64_t trailer = TcxXLSWorkBookWriter::TrailerSize(size);
+  EXPECT_EQ(file.size(), w.HeaderRegion + size + trailer) << "stream size in the directory and bytes after the header region";
+  EXPECT_EQ(file.size() % 512, 0u) << "the file ends with a whole sector";
+  if (file.size() < w.HeaderRegion + size) return w;
+  w.Stream = file.substr(w.HeaderRegion, size);
+  EXPECT_EQ(file.find_first_not_of('\0', w.HeaderRegion + size), std::string::npos) << "padding is zeros";
   size_t at = 0;
   while (at + 4 <= w.Stream.size()) {
     uint16_t len = U16(w.Stream, at + 2);

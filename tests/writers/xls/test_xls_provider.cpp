@@ -370,6 +370,26 @@ TEST_F(XLSProvider, ValuesAndNumberFormats) {
     }
     EXPECT_EQ(U16(CellXF(w, 0, int(i)), 2), cases[i].Format);
   }
+  // The one built-in currency format used is spelled out with the engine's
+  // currency format, between the fonts and the XFs; the date formats are not.
+  std::vector<const test::TRecord*> formats = w.All(0x041E);
+  ASSERT_EQ(formats.size(), 1u);
+  EXPECT_EQ(U16(formats[0]->Data, 0), 7);
+  const std::string text = formats[0]->Data.substr(5);
+  std::u16string wide;
+  for (size_t i = 0; i + 1 < text.size(); i += 2) wide.push_back(char16_t(U16(text, i)));
+  EXPECT_EQ(U16(formats[0]->Data, 2), wide.size());
+  EXPECT_EQ(wide, u"\"\uFFE5\"#,##0.00;\"\uFFE5\"-#,##0.00");
+  EXPECT_LT(w.All(0x0031).back()->Position, formats[0]->Position);
+  EXPECT_LT(formats[0]->Position, w.All(0x00E0).front()->Position);
+}
+
+TEST_F(XLSProvider, NoCurrencyNoFormatRecord) {
+  auto p = Make("plain.xls", 1, 2);
+  p->PutValue(0, 0, Variant::DateTime(45000.5));
+  p->PutValue(0, 1, Variant(2.5));
+  p->Finish();
+  EXPECT_TRUE(ReadWorkbook(Path("plain.xls")).All(0x041E).empty());
 }
 
 TEST_F(XLSProvider, StylesBecomeFontAndXFRecords) {

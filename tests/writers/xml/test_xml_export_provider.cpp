@@ -87,9 +87,7 @@ TEST_F(XMLExportProvider, TwoColumnsThreeRowsDocumentByteForByte) {
       " Italic=\"False\" Underline=\"False\" StrikeOut=\"False\"";
   const std::string expected =
       "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n"
-      "<?xml-stylesheet type=\"text/xsl\" href=\"" +
-      FFolder.File("data.xsl") +
-      "\"?>\r\n"
+      "<?xml-stylesheet type=\"text/xsl\" href=\"data.xsl\"?>\r\n"
       "<CACHE>\r\n"
       "<TITLE>&#100;&#97;&#116;&#97;</TITLE>\r\n"
       "<STYLES>\r\n"
@@ -367,7 +365,8 @@ TEST_F(XMLExportProvider, DeclaredEncodingFollowsTheSystemCodePage) {
   }
   const std::string gbk = ReadFileBytes(folder + "/数据.xml");
   EXPECT_EQ(gbk.find("<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n"), 0u);
-  EXPECT_NE(gbk.find("href=\"" + EncodeText(folder + "/数据.xsl", 936) + "\"?>"), std::string::npos);
+  // The stylesheet beside the document by its name alone, percent-encoded UTF-8.
+  EXPECT_NE(gbk.find("href=\"%E6%95%B0%E6%8D%AE.xsl\"?>"), std::string::npos) << gbk;
   EXPECT_NE(gbk.find("<TITLE>&#25968;&#25454;</TITLE>"), std::string::npos);
 
   TSystemCodePageScope utf8CodePage(CP_UTF8);
@@ -378,7 +377,7 @@ TEST_F(XMLExportProvider, DeclaredEncodingFollowsTheSystemCodePage) {
   }
   const std::string utf8 = ReadFileBytes(folder + "/u.xml");
   EXPECT_EQ(utf8.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"), 0u);
-  EXPECT_NE(utf8.find("href=\"" + folder + "/u.xsl\"?>"), std::string::npos);
+  EXPECT_NE(utf8.find("href=\"u.xsl\"?>"), std::string::npos);
 }
 
 TEST_F(XMLExportProvider, TitleWithoutReferencesIsEscaped) {

@@ -1,0 +1,218 @@
+// Number formats: float format translation and the FORMAT records.
+#include "writers/xls/NumberFormats.h"
+
+#include <algorithm>
+
+#include "export/core/ExportEngine.h"
+#include "platform/CodePage.h"
+
+namespace kv::xls {
+
+namespace {
+
+// Characters the number-format syntax shows as they are, without quotes.
+bool ShowsUnquoted(char32_t c) {
+  return c == ' ' || c == '-' || c == '(' || c == ')' || c == '+' || c == '$' || c == '/' || c == ':';
+}
+
+// Appends literal text in number-format syntax: runs of other characters in
+// double quotes, a double quote itself escaped with a backslash.
+void AppendLiteral(std::string& AOut, std::string_view AText) {
+  bool open = false;
+  for (size_t i = 0; i < AText.size();) {
+    const unsigned char c = static_cast<unsigned char>(AText[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+    n = std::min(n, AText.size() - i);
+    const bool plain = n == 1 && ShowsUnquoted(static_cast<char32_t>(c));
+    if (c == '"' || plain) {
+      if (open) AOut += '"';
+      open = false;
+      AOut += c == '"' ? "\\\"" : std::string(1, static_cast<char>(c));
+    } else {
+      if (!open) AOut += '"';
+      open = true;
+      AOut.append(AText.substr(i, n));
+    }
+    i += n;
+  }
+  if (open) AOut += '"';
+}
+
+// One section of a float format, split into literal text before the number,
+// the number and literal text after it.
+struct TSection {
+  std::string Prefix, Suffix;
+  std::string IntDigits, FracDigits, Exponent;
+  bool HasDot = false;
+  bool Thousands = false;
+  bool HasDigits() const { return !IntDigits.empty() || !FracDigits.empty() || HasDot; }
+};
+
+bool IsPlaceholder(char c) { return c == '0' || c == '#'; }
+
+// Splits a float format into its sections (";" outside quotes).
+std::vector<std::string_view> SplitSections(std::string_view AFormat) {
+  std::vector<std::string_view> sections;
+  size_t start = 0;
+  char quote = 0;
+  for (size_t i = 0; i < AFormat.size(); ++i) {
+    const char c = AFormat[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == ';') {
+      sections.push_back(AFormat.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  sections.push_back(AFormat.substr(start));
+  return sections;
+}
+
+// Parses one section; false when literal text stands between digits.
+bool ParseSection(std::string_view AText, TSection& ASection) {
+  enum { Before, InNumber, After } where = Before;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    const char c = AText[i];
+    if (c == '\'' || c == '"') {
+      const size_t end = AText.find(c, i + 1);
+      const std::string_view literal = AText.substr(i + 1, (end == std::string_view::npos ? AText.size() : end) - i - 1);
+      if (where == InNumber) where = After;
+      (where == Before ? ASection.Prefix : ASection.Suffix) += literal;
+      if (end == std::string_view::npos) break;
+      i = end;
+      continue;
+    }
+    if (c == ',') {
+      ASection.Thousands = true;
+      continue;
+    }
+    const bool exponent = (c == 'E' || c == 'e') && where == InNumber && i + 1 < AText.size() &&
+                          (AText[i + 1] == '+' || AText[i + 1] == '-');
+    if (IsPlaceholder(c) || c == '.' || exponent) {
+      if (where == After) return false;
+      where = InNumber;
+      if (exponent) {
+        ASection.Exponent = std::string("E") + AText[i + 1];
+        i += 2;
+        while (i < AText.size() && IsPlaceholder(AText[i])) ASection.Exponent += AText[i++];
+        --i;
+        where = After;  // nothing numeric follows an exponent
+      } else if (c == '.') {
+        if (ASection.HasDot) return false;
+        ASection.HasDot = true;
+      } else {
+        (ASection.HasDot ? ASection.FracDigits : ASection.IntDigits) += c;
+      }
+      continue;
+    }
+    if (where == InNumber) where = After;
+    (where == Before ? ASection.Prefix : ASection.Suffix) += c;
+  }
+  return true;
+}
+
+std::string SectionText(const TSection& ASection) {
+  std::string out;
+  AppendLiteral(out, ASection.Prefix);
+  std::string digits = ASection.IntDigits;
+  if (ASection.Thousands) {
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '#');
+    digits.insert(digits.size() - 3, 1, ',');
+  }
+  out += digits;
+  if (ASection.HasDot) out += '.' + ASection.FracDigits;
+  out += ASection.Exponent;
+  AppendLiteral(out, ASection.Suffix);
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> FloatFormatToNumberFormat(std::string_view AFloatFormat) {
+  const std::vector<std::string_view> parts = SplitSections(AFloatFormat);
+  if (parts.size() > 3) return std::nullopt;
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    TSection section;
+    if (!ParseSection(parts[i], section)) return std::nullopt;
+    if (i == 0 && !section.HasDigits()) return std::nullopt;
+    if (parts[i].empty()) {
+      // An empty negative or zero section shows the number as the positive one does.
+      texts.push_back(i == 1 ? "-" + texts[0] : texts[0]);
+      continue;
+    }
+    texts.push_back(SectionText(section));
+  }
+  std::string out;
+  for (size_t i = 0; i < texts.size(); ++i) out += (i ? ";" : "") + texts[i];
+  return out;
+}
+
+std::string BuiltInCurrencyFormat(uint16_t AIndex) {
+  if (AIndex < 5 || AIndex > 8) return "";
+  std::string source = CurrencyExportFormat();
+  if (AIndex <= 6) {
+    // Without decimals: the decimal point and the placeholders after it go.
+    std::string whole;
+    for (size_t i = 0; i < source.size(); ++i) {
+      if (source[i] == '.' && i + 1 < source.size() && IsPlaceholder(source[i + 1])) {
+        while (i + 1 < source.size() && IsPlaceholder(source[i + 1])) ++i;
+        continue;
+      }
+      whole += source[i];
+    }
+    source = whole;
+  }
+  std::optional<std::string> text = FloatFormatToNumberFormat(source);
+  if (!text) return "";
+  if (AIndex == 6 || AIndex == 8) {
+    const size_t semicolon = text->find(';');
+    if (semicolon != std::string::npos) text->insert(semicolon + 1, "[Red]");
+  }
+  return *text;
+}
+
+void TcxXLSNumberFormats::Add(uint16_t AIndex, std::string_view AText) {
+  TItem item{AIndex, std::string(AText), Utf8ToUtf16(AText)};
+  if (item.Wide.size() > 255) item.Wide.resize(255);  // the most a format text holds
+  FItems.push_back(std::move(item));
+}
+
+void TcxXLSNumberFormats::UseBuiltIn(uint16_t AIndex) {
+  if (AIndex < 5 || AIndex > 8) return;
+  for (const TItem& item : FItems)
+    if (item.Index == AIndex) return;
+  const std::string text = BuiltInCurrencyFormat(AIndex);
+  if (!text.empty()) Add(AIndex, text);
+}
+
+uint16_t TcxXLSNumberFormats::IndexOf(std::string_view AText) {
+  for (const TItem& item : FItems)
+    if (item.Index >= cxFirstUserFormat && item.Text == AText) return item.Index;
+  if (FNextIndex > 0xFFFF) return 0;
+  const uint16_t index = static_cast<uint16_t>(FNextIndex++);
+  Add(index, AText);
+  return index;
+}
+
+int64_t TcxXLSNumberFormats::TotalSize() const {
+  int64_t size = 0;
+  for (const TItem& item : FItems) size += 4 + 5 + 2 * int64_t(item.Wide.size());
+  return size;
+}
+
+void TcxXLSNumberFormats::WriteTo(TcxXLSByteSink& ASink) const {
+  for (const TItem& item : FItems) {
+    const uint16_t n = static_cast<uint16_t>(item.Wide.size());
+    ASink.WriteU16(cxBiffFORMAT);
+    ASink.WriteU16(static_cast<uint16_t>(5 + 2 * n));
+    ASink.WriteU16(item.Index);
+    ASink.WriteU16(n);
+    ASink.WriteU8(1);  // UTF-16 characters
+    for (char16_t ch : item.Wide) ASink.WriteU16(static_cast<uint16_t>(ch));
+  }
+}
+
+}  // namespace kv::xls
