@@ -62,8 +62,8 @@ class TcxXMLExportProvider : public TcxCustomExportProviderSupportedCellInternal
   void DoFinish() override;
 
  private:
-  // Writes the document into ADocument (referring to the stylesheet by
-  // AStylesheetName) and the stylesheet into AStylesheet.
+  // Writes the document into ADocument (referring to the stylesheet beside
+  // the target by its file name) and the stylesheet into AStylesheet.
   void WriteDocument(TStream& ADocument, TStream& AStylesheet);
   // The dots pass: every cell whose text is "." gets a style whose font
   // colour is its background colour; nested providers run their own.
