@@ -3,13 +3,13 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "app/DemoData.h"
 #include "app/DemoPictures.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/Sqlite.h"
 #include "platform/SysUtils.h"
 
 namespace kv::app {
@@ -81,35 +81,6 @@ std::string TwoDigits(int AValue) {
 
 std::string DateText(TDateTime ADate) { return FormatDateTime("yyyy-mm-dd", ADate); }
 
-struct TStatement {
-  sqlite3_stmt* Handle = nullptr;
-  ~TStatement() { sqlite3_finalize(Handle); }
-};
-
-void Check(sqlite3* ADb, int ACode, const std::string& APath) {
-  if (ACode != SQLITE_OK && ACode != SQLITE_DONE && ACode != SQLITE_ROW)
-    throw Exception("cannot write the sample database \"" + APath + "\": " + sqlite3_errmsg(ADb));
-}
-
-void BindText(sqlite3_stmt* AStmt, int AIndex, const std::string& AText) {
-  sqlite3_bind_text(AStmt, AIndex, AText.c_str(), static_cast<int>(AText.size()), SQLITE_TRANSIENT);
-}
-
-void Exec(sqlite3* ADb, const std::string& ASql, const std::string& APath) {
-  Check(ADb, sqlite3_exec(ADb, ASql.c_str(), nullptr, nullptr, nullptr), APath);
-}
-
-void Prepare(sqlite3* ADb, const std::string& ASql, TStatement& AStatement, const std::string& APath) {
-  Check(ADb, sqlite3_prepare_v2(ADb, ASql.c_str(), -1, &AStatement.Handle, nullptr), APath);
-}
-
-// The statement, reset and without bindings, ready for the next row.
-sqlite3_stmt* Restart(TStatement& AStatement) {
-  sqlite3_reset(AStatement.Handle);
-  sqlite3_clear_bindings(AStatement.Handle);
-  return AStatement.Handle;
-}
-
 // The tables and the view.  Pictures are declared IMAGE so that they load as
 // graphic fields, which an image column shows.
 std::string SchemaSql() {
@@ -157,25 +128,29 @@ std::string SchemaSql() {
 
 void CreateDemoDatabase(const std::string& APath, int ARows) {
   if (FileExists(APath) && !DeleteFile(APath)) throw Exception("cannot replace \"" + APath + "\"");
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(APath.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-  if (rc != SQLITE_OK) throw Exception("cannot create the sample database \"" + APath + "\": " + sqlite3_errstr(rc));
-  Exec(db.get(), SchemaSql(), APath);
-  Exec(db.get(), "BEGIN;", APath);
-  TStatement product, order, line;
-  Prepare(db.get(), "INSERT INTO products VALUES (?,?,?,?)", product, APath);
-  Prepare(db.get(), "INSERT INTO orders VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", order, APath);
-  Prepare(db.get(), "INSERT INTO order_lines VALUES (?,?,?,?,?,?,?)", line, APath);
+  const std::string what = "cannot write the sample database \"" + APath + "\"";
+  TSqliteDatabase db(APath, TSqliteDatabase::ReadWriteCreate,
+                     "cannot create the sample database \"" + APath + "\"");
+  db.Exec(SchemaSql(), what);
+  db.Exec("BEGIN;", what);
+  TSqliteStatement product(db, "INSERT INTO products VALUES (:id, :name, :unit_price, :picture)", what);
+  TSqliteStatement order(db,
+                         "INSERT INTO orders VALUES (:id, :order_no, :customer, :contact, :city, :product, :qty,"
+                         " :priority, :unit_price, :amount, :discount, :tracking_no, :order_date, :shipped_at,"
+                         " :paid, :note, :remark)",
+                         what);
+  TSqliteStatement line(db,
+                        "INSERT INTO order_lines VALUES (:order_no, :line_no, :product_id, :product, :quantity,"
+                        " :unit_price, :amount)",
+                        what);
 
   for (int p = 0; p < DemoProductCount; ++p) {
-    sqlite3_stmt* s = Restart(product);
-    std::string picture = DemoProductPicture(p);
-    sqlite3_bind_int(s, 1, p + 1);
-    BindText(s, 2, Products[p].Name);
-    sqlite3_bind_double(s, 3, Products[p].PriceCents / 100.0);
-    sqlite3_bind_blob(s, 4, picture.data(), static_cast<int>(picture.size()), SQLITE_TRANSIENT);
-    Check(db.get(), sqlite3_step(s), APath);
+    product.Restart();
+    product.Bind(":id", int64_t{p + 1});
+    product.Bind(":name", Products[p].Name);
+    product.Bind(":unit_price", Products[p].PriceCents / 100.0);
+    product.BindBlob(":picture", DemoProductPicture(p));
+    product.Step(what);
   }
 
   // The order lines have a generator of their own, so the orders stay the
@@ -184,34 +159,34 @@ void CreateDemoDatabase(const std::string& APath, int ARows) {
   const double discounts[] = {0, 0, 0, 0.05, 0.1, 0.15, 0.2, 0.125, 0.0333333333333333};
   const TDateTime firstDay = EncodeDate(2023, 1, 1);
   for (int i = 1; i <= ARows; ++i) {
-    sqlite3_stmt* s = Restart(order);
+    order.Restart();
     int productIndex = random.Below(DemoProductCount);
-    const TProduct& product = Products[productIndex];
+    const TProduct& item = Products[productIndex];
     int qty = 1 + random.Below(random.Chance(10) ? 200 : 12);
     TDateTime orderDate = firstDay + random.Below(730);
     std::string orderNo = "SO" + std::to_string(2023000000 + i);
-    sqlite3_bind_int(s, 1, i);
-    BindText(s, 2, orderNo);
-    BindText(s, 3, std::string(random.Pick(Surnames)) + random.Pick(GivenNames));
-    if (!random.Chance(12)) BindText(s, 4, std::string(random.Pick(Surnames)) + random.Pick(GivenNames));
-    BindText(s, 5, random.Pick(Cities));
-    BindText(s, 6, product.Name);
-    sqlite3_bind_int(s, 7, qty);
-    sqlite3_bind_int(s, 8, 1 + random.Below(5));
-    sqlite3_bind_double(s, 9, product.PriceCents / 100.0);
-    sqlite3_bind_double(s, 10, static_cast<double>(static_cast<int64_t>(product.PriceCents) * qty) / 100.0);
-    sqlite3_bind_double(s, 11, random.Pick(discounts));
-    sqlite3_bind_int64(s, 12, 7300000000000LL + static_cast<int64_t>(i) * 7919 + random.Below(7919));
-    BindText(s, 13, DateText(orderDate));
+    order.Bind(":id", int64_t{i});
+    order.Bind(":order_no", orderNo);
+    order.Bind(":customer", std::string(random.Pick(Surnames)) + random.Pick(GivenNames));
+    if (!random.Chance(12)) order.Bind(":contact", std::string(random.Pick(Surnames)) + random.Pick(GivenNames));
+    order.Bind(":city", std::string_view(random.Pick(Cities)));
+    order.Bind(":product", item.Name);
+    order.Bind(":qty", int64_t{qty});
+    order.Bind(":priority", int64_t{1 + random.Below(5)});
+    order.Bind(":unit_price", item.PriceCents / 100.0);
+    order.Bind(":amount", static_cast<double>(static_cast<int64_t>(item.PriceCents) * qty) / 100.0);
+    order.Bind(":discount", random.Pick(discounts));
+    order.Bind(":tracking_no", int64_t{7300000000000LL + static_cast<int64_t>(i) * 7919 + random.Below(7919)});
+    order.Bind(":order_date", DateText(orderDate));
     if (!random.Chance(15)) {
       TDateTime shipped = orderDate + 1 + random.Below(5);
       std::string time = random.Chance(20) ? "00:00:00"
                                            : TwoDigits(8 + random.Below(12)) + ":" + TwoDigits(random.Below(60)) + ":" +
                                                  TwoDigits(random.Below(60));
-      BindText(s, 14, DateText(shipped) + " " + time);
+      order.Bind(":shipped_at", DateText(shipped) + " " + time);
     }
-    sqlite3_bind_int(s, 15, random.Chance(4) ? 0 : 1);
-    if (!random.Chance(5)) BindText(s, 16, random.Pick(Notes));
+    order.Bind(":paid", int64_t{random.Chance(4) ? 0 : 1});
+    if (!random.Chance(5)) order.Bind(":note", std::string_view(random.Pick(Notes)));
     if (!random.Chance(8)) {
       std::string remark;
       int sentences = 1 + random.Below(random.Chance(6) ? 30 : 5);
@@ -219,9 +194,9 @@ void CreateDemoDatabase(const std::string& APath, int ARows) {
         if (k > 0 && random.Chance(5)) remark += "\r\n";
         remark += random.Pick(RemarkSentences);
       }
-      BindText(s, 17, remark);
+      order.Bind(":remark", remark);
     }
-    Check(db.get(), sqlite3_step(s), APath);
+    order.Step(what);
 
     // Line 1 is the order's own product and quantity; up to three further
     // lines add other products in small quantities.
@@ -234,31 +209,27 @@ void CreateDemoDatabase(const std::string& APath, int ARows) {
       if (!taken) lineProducts.push_back(candidate);
     }
     for (size_t n = 0; n < lineProducts.size(); ++n) {
-      const TProduct& item = Products[lineProducts[n]];
+      const TProduct& lineItem = Products[lineProducts[n]];
       int quantity = n == 0 ? qty : 1 + lineRandom.Below(5);
-      sqlite3_stmt* l = Restart(line);
-      BindText(l, 1, orderNo);
-      sqlite3_bind_int(l, 2, static_cast<int>(n) + 1);
-      sqlite3_bind_int(l, 3, lineProducts[n] + 1);
-      BindText(l, 4, item.Name);
-      sqlite3_bind_int(l, 5, quantity);
-      sqlite3_bind_double(l, 6, item.PriceCents / 100.0);
-      sqlite3_bind_double(l, 7, static_cast<double>(static_cast<int64_t>(item.PriceCents) * quantity) / 100.0);
-      Check(db.get(), sqlite3_step(l), APath);
+      line.Restart();
+      line.Bind(":order_no", orderNo);
+      line.Bind(":line_no", static_cast<int64_t>(n) + 1);
+      line.Bind(":product_id", int64_t{lineProducts[n] + 1});
+      line.Bind(":product", lineItem.Name);
+      line.Bind(":quantity", int64_t{quantity});
+      line.Bind(":unit_price", lineItem.PriceCents / 100.0);
+      line.Bind(":amount", static_cast<double>(static_cast<int64_t>(lineItem.PriceCents) * quantity) / 100.0);
+      line.Step(what);
     }
   }
-  Exec(db.get(), "COMMIT;", APath);
+  db.Exec("COMMIT;", what);
 }
 
 int DemoTableRows(const std::string& APath, const std::string& ATable) {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(APath.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-  if (rc != SQLITE_OK) throw Exception("cannot open the sample database \"" + APath + "\": " + sqlite3_errstr(rc));
-  TStatement count;
-  Prepare(db.get(), "SELECT COUNT(*) FROM \"" + ATable + "\"", count, APath);
-  Check(db.get(), sqlite3_step(count.Handle), APath);
-  return sqlite3_column_int(count.Handle, 0);
+  TSqliteDatabase db(APath, TSqliteDatabase::ReadOnly, "cannot open the sample database \"" + APath + "\"");
+  TSqliteStatement count(db, "SELECT COUNT(*) FROM \"" + ATable + "\"", "cannot count the rows of " + ATable);
+  count.Step("cannot count the rows of " + ATable);
+  return sqlite3_column_int(count.Handle(), 0);
 }
 
 }  // namespace kv::app

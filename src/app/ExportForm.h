@@ -28,6 +28,9 @@ class TExportForm {
   // that does not fit the data.
   TExportForm(const TExportRequest& ARequest, const TLayout* ALayout, const TLoadProgress& AProgress);
 
+  // The form component that owns the grid, its views and its data, as a
+  // desktop host's form does (what SetFormStyle walks).
+  TComponent* Form() { return &FForm; }
   TcxGrid* Grid() const { return FGrid; }
   // The view of the layout's kind: banded (the default), table or card.
   TcxCustomGridTableView* View() const { return FView; }

@@ -19,6 +19,7 @@
 #include "gridpack/Grid.h"
 #include "gridpack/GridRecords.h"
 #include "gridpack/TableView.h"
+#include "library/Exports.h"
 #include "platform/Forms.h"
 #include "platform/MemDataSet.h"
 #include "platform/Menus.h"
@@ -410,8 +411,10 @@ int RunGrid(const TExportRequest& ARequest) {
   std::optional<TLayout> layout;
   if (!ARequest.Layout.empty()) layout = ReadLayoutFile(ARequest.Layout);
   TExportForm form(ARequest, layout ? &*layout : nullptr, [](int) {});
-  // The grid gets its context menu as a host's form styling gives it.
-  form.Grid()->BuildExportMenu();
+  // The form is styled as a desktop host styles its forms: the grid gets its
+  // context menu (and the views and panels their bitmaps, where the current
+  // folder has them).
+  SetFormStyle(form.Form());
 
   TCursesScreen screen;
   TScreenUIService ui(screen);

@@ -36,7 +36,7 @@ extern "C" KV_EXPORT void KV_STDCALL SetFormStyle(void* AComponent) {
     TComponent* component = form->Components(i);
     const std::type_info& type = typeid(*component);
     if (type == typeid(TcxGrid)) {
-      // GRID-MENU: the grid's export menu is built here once BuildExportMenu lands.
+      static_cast<TcxGrid*>(component)->BuildExportMenu();
     } else if (type == typeid(TcxGridDBBandedTableView)) {
       SetViewStyleBitmaps(static_cast<TcxGridDBBandedTableView*>(component));
     } else if (type == typeid(TKvPanel)) {

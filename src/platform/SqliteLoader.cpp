@@ -4,37 +4,23 @@
 
 #include <sqlite3.h>
 
-#include <memory>
 #include <vector>
 
 #include "platform/ColumnProfile.h"
 #include "platform/DBFields.h"
 #include "platform/Files.h"
 #include "platform/ScopeGuards.h"
+#include "platform/Sqlite.h"
 
 namespace kv {
 
 namespace {
 
-struct TDbCloser {
-  void operator()(sqlite3* ADb) const { sqlite3_close(ADb); }
-};
-struct TStmtFinalizer {
-  void operator()(sqlite3_stmt* AStmt) const { sqlite3_finalize(AStmt); }
-};
-
 std::string Quoted(const std::string& AText) { return "\"" + AText + "\""; }
 
-// Explains an SQLite error on ADatabase; "not a database" gets words of its own.
-[[noreturn]] void RaiseSqlite(sqlite3* ADb, int ACode, const std::string& ADatabase, const std::string& AWhat) {
-  std::string detail = ADb ? sqlite3_errmsg(ADb) : sqlite3_errstr(ACode);
-  if ((ACode & 0xFF) == SQLITE_NOTADB) throw EDatabaseError(Quoted(ADatabase) + " is not an SQLite database");
-  throw EDatabaseError(AWhat + ": " + detail);
-}
-
-bool IsBlank(const char* ATail) {
-  for (; *ATail; ++ATail)
-    if (static_cast<unsigned char>(*ATail) > ' ' && *ATail != ';') return false;
+bool IsBlank(std::string_view ATail) {
+  for (char c : ATail)
+    if (static_cast<unsigned char>(c) > ' ' && c != ';') return false;
   return true;
 }
 
@@ -82,53 +68,47 @@ void RunStatement(const std::string& ADatabase, const std::string& ASql, const s
     throw EDatabaseError("cannot open database " + Quoted(ADatabase) + ": it is a folder");
   if (!FileExists(ADatabase))
     throw EDatabaseError("cannot open database " + Quoted(ADatabase) + ": the file does not exist");
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(ADatabase.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  std::unique_ptr<sqlite3, TDbCloser> db(raw);
-  if (rc != SQLITE_OK) RaiseSqlite(raw, rc, ADatabase, "cannot open database " + Quoted(ADatabase));
-
-  sqlite3_stmt* rawStmt = nullptr;
-  const char* tail = nullptr;
-  rc = sqlite3_prepare_v2(db.get(), ASql.c_str(), static_cast<int>(ASql.size()), &rawStmt, &tail);
-  std::unique_ptr<sqlite3_stmt, TStmtFinalizer> stmt(rawStmt);
-  if (rc != SQLITE_OK) RaiseSqlite(db.get(), rc, ADatabase, AWhat);
-  if (!stmt) throw EDatabaseError(AWhat + ": the query is empty");
-  if (tail && !IsBlank(tail)) throw EDatabaseError(AWhat + ": only one SQL statement can be run");
-  int columns = sqlite3_column_count(stmt.get());
+  TSqliteDatabase db(ADatabase, TSqliteDatabase::ReadOnly, "cannot open database " + Quoted(ADatabase));
+  std::string_view tail;
+  TSqliteStatement statement(db, ASql, AWhat, &tail);
+  if (statement.IsEmpty()) throw EDatabaseError(AWhat + ": the query is empty");
+  if (!IsBlank(tail)) throw EDatabaseError(AWhat + ": only one SQL statement can be run");
+  sqlite3_stmt* const stmt = statement.Handle();
+  int columns = sqlite3_column_count(stmt);
   if (columns == 0) throw EDatabaseError(AWhat + ": the statement returns no columns");
 
   // Read every row first: the field types depend on all values.
   std::vector<TColumnProfile> profiles(static_cast<size_t>(columns));
   std::vector<std::vector<TFieldData>> rows;
   std::vector<std::vector<size_t>> blobCells;  // per row: columns holding blobs
-  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+  while (statement.Step(AWhat)) {
     std::vector<TFieldData> row(static_cast<size_t>(columns));
     std::vector<size_t> blobs;
     for (int c = 0; c < columns; ++c) {
       TColumnProfile& profile = profiles[static_cast<size_t>(c)];
-      switch (sqlite3_column_type(stmt.get(), c)) {
+      switch (sqlite3_column_type(stmt, c)) {
         case SQLITE_INTEGER: {
-          int64_t v = sqlite3_column_int64(stmt.get(), c);
+          int64_t v = sqlite3_column_int64(stmt, c);
           row[static_cast<size_t>(c)] = v;
           profile.AddInteger(v);
           break;
         }
         case SQLITE_FLOAT: {
-          double v = sqlite3_column_double(stmt.get(), c);
+          double v = sqlite3_column_double(stmt, c);
           row[static_cast<size_t>(c)] = v;
           profile.AddFloat(v);
           break;
         }
         case SQLITE_TEXT: {
-          const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), c));
-          std::string v(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt.get(), c)));
+          const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+          std::string v(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
           profile.AddText(v);
           row[static_cast<size_t>(c)] = std::move(v);
           break;
         }
         case SQLITE_BLOB: {
-          const char* data = static_cast<const char*>(sqlite3_column_blob(stmt.get(), c));
-          size_t size = static_cast<size_t>(sqlite3_column_bytes(stmt.get(), c));
+          const char* data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+          size_t size = static_cast<size_t>(sqlite3_column_bytes(stmt, c));
           row[static_cast<size_t>(c)] = std::string(data ? data : "", data ? size : 0);
           profile.AddBlob(size);
           blobs.push_back(static_cast<size_t>(c));
@@ -142,18 +122,17 @@ void RunStatement(const std::string& ADatabase, const std::string& ASql, const s
     blobCells.push_back(std::move(blobs));
     if (AProgress && rows.size() % LoadProgressStep == 0) AProgress(static_cast<int>(rows.size()));
   }
-  if (rc != SQLITE_DONE) RaiseSqlite(db.get(), rc, ADatabase, AWhat);
   if (AProgress) AProgress(static_cast<int>(rows.size()));
 
   ADataSet.Close();
   ADataSet.FieldDefs().Clear();
   for (int c = 0; c < columns; ++c) {
-    const char* nameText = sqlite3_column_name(stmt.get(), c);
+    const char* nameText = sqlite3_column_name(stmt, c);
     std::string name = nameText && *nameText ? nameText : "Column" + std::to_string(c + 1);
     for (int n = 1; ADataSet.FieldDefs().IndexOf(name) >= 0; ++n)
       name = std::string(nameText ? nameText : "Column") + "_" + std::to_string(n);
     int declaredSize = 0;
-    const char* decl = sqlite3_column_decltype(stmt.get(), c);
+    const char* decl = sqlite3_column_decltype(stmt, c);
     TFieldType declared = FieldTypeOfDeclaration(decl ? decl : "", declaredSize);
     int size = 0;
     TFieldType type = profiles[static_cast<size_t>(c)].Resolve(declared, declaredSize, size);

@@ -82,7 +82,7 @@ std::vector<std::vector<TControl*>> Lines(const TForm& AForm) {
 }
 
 // The label an edit goes with: the nearest label to its left on its line.
-std::string EditLabel(const TForm& AForm, const TEdit& AEdit) {
+std::string EditLabelOf(const TForm& AForm, const TEdit& AEdit) {
   for (const auto& line : Lines(AForm)) {
     if (std::find(line.begin(), line.end(), &AEdit) == line.end()) continue;
     const TControl* found = nullptr;
@@ -125,6 +125,8 @@ TButtonControl* ButtonFor(const std::vector<TButtonControl*>& AButtons, const st
 }
 
 }  // namespace
+
+std::string FormEditLabel(const TForm& AForm, const TEdit& AEdit) { return EditLabelOf(AForm, AEdit); }
 
 int TTerminalUIService::ShowModal(TForm& AForm) {
   std::vector<TEdit*> edits;
@@ -169,7 +171,7 @@ int TTerminalUIService::ShowModal(TForm& AForm) {
       draw = false;
     } else if (TryStrToInt64(command, number) && number >= 1 && number <= static_cast<int64_t>(edits.size())) {
       TEdit* edit = edits[static_cast<size_t>(number - 1)];
-      Write(EditLabel(AForm, *edit) + " [" + edit->Text + "]: ");
+      Write(EditLabelOf(AForm, *edit) + " [" + edit->Text + "]: ");
       std::string text;
       if (!ReadLine(text)) {
         Write("\n");

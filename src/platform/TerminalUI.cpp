@@ -393,10 +393,19 @@ void TScreenUIService::DrawBox(int AWidth, int AHeight, const std::string& ATitl
 }
 
 bool TScreenUIService::SaveDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) {
-  const std::string title = ARequest.Title.empty() ? "另存为" : ARequest.Title;
-  const std::string types = "保存类型: " + FilterDescription(ARequest.Filter);
+  return FileDialog(ARequest, "另存为", "Enter 保存  Esc 取消", AFileName);
+}
+
+bool TScreenUIService::OpenDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) {
+  return FileDialog(ARequest, "打开", "Enter 打开  Esc 取消", AFileName);
+}
+
+bool TScreenUIService::FileDialog(const TSaveDialogRequest& ARequest, const std::string& ATitle,
+                                  const std::string& AHint, std::string& AFileName) {
+  const std::string title = ARequest.Title.empty() ? ATitle : ARequest.Title;
+  const std::string types = (ATitle == "打开" ? "文件类型: " : "保存类型: ") + FilterDescription(ARequest.Filter);
   const std::string label = "文件名: ";
-  const std::string hint = "Enter 保存  Esc 取消";
+  const std::string& hint = AHint;
   int width = std::max({TerminalTextWidth(types) + 4, 60, TerminalTextWidth(title) + 8});
   width = std::min(width, FScreen.Cols());
   const int fieldWidth = width - 4 - TerminalTextWidth(label);

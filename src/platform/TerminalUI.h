@@ -140,10 +140,18 @@ class TScreenUIService : public TUIService {
   explicit TScreenUIService(TTerminalScreen& AScreen) : FScreen(AScreen) {}
 
   bool SaveDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) override;
+  bool OpenDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) override;
+  // A box with the form's edits as fields (label and text) and its buttons:
+  // Tab, Up and Down move between them, Enter presses a button or moves on
+  // from a field, Esc closes the form (ScreenForm.cpp).
+  int ShowModal(TForm& AForm) override;
   int MessageBox(const std::string& AText, const std::string& ACaption, int AFlags) override;
   void ShowMessage(const std::string& AText) override;
 
  private:
+  // The save and open dialogs: a file name field under the filter's types.
+  bool FileDialog(const TSaveDialogRequest& ARequest, const std::string& ATitle, const std::string& AHint,
+                  std::string& AFileName);
   // Draws a framed box of AWidth x AHeight in the middle of the screen with
   // ATitle in its top edge; gives its top-left corner.
   void DrawBox(int AWidth, int AHeight, const std::string& ATitle, int& ATop, int& ALeft);
@@ -152,5 +160,10 @@ class TScreenUIService : public TUIService {
 
   TTerminalScreen& FScreen;
 };
+
+class TEdit;
+// The caption of the label left of AEdit on its line of the form (the edit's
+// name when there is none).
+std::string FormEditLabel(const TForm& AForm, const TEdit& AEdit);
 
 }  // namespace kv

@@ -6,7 +6,7 @@
 #include "platform/DBFields.h"
 #include "platform/SysUtils.h"
 #include "support/SqliteQuery.h"
-#include "support/ViewFixture.h"
+#include "support/TestFiles.h"
 
 namespace kv {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/Exceptions.h"
 #include "platform/ReplacingFiles.h"
 #include "platform/Streams.h"
-#include "support/ViewFixture.h"
+#include "support/TestFiles.h"
 
 namespace kv {
 namespace {
