@@ -6,6 +6,7 @@
 
 #include "app/DemoData.h"
 #include "app/ExportRun.h"
+#include "app/PaintRun.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 
@@ -26,9 +27,17 @@ const TValueOption ExportOptions[] = {
     {"--layout", &TExportRequest::Layout},       {"--format", &TExportRequest::Format},
     {"--output", &TExportRequest::Output},       {"--separator", &TExportRequest::Separator, true},
     {"--prefix", &TExportRequest::Prefix, true}, {"--suffix", &TExportRequest::Suffix, true},
+    {"--size", &TExportRequest::Size},
 };
 
-TExportRequest ParseExport(const std::vector<std::string>& AArgs) {
+// Options of `export` that `paint` does not take.
+bool ExportOnly(const std::string& AOption) {
+  return AOption == "--format" || AOption == "--yes" || AOption == "--no" || AOption == "--separator" ||
+         AOption == "--prefix" || AOption == "--suffix";
+}
+
+// The options of `export` (APaint false) or `paint` (APaint true).
+TExportRequest ParseExport(const std::vector<std::string>& AArgs, bool APaint = false) {
   TExportRequest request;
   std::vector<std::string> seen;
   std::string textFormatOption;  // the first text-format option given
@@ -46,6 +55,15 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs) {
     }
     for (const std::string& s : seen)
       if (s == arg) throw EUsageError("option " + arg + " is given twice");
+    if ((APaint && ExportOnly(arg)) || (!APaint && arg == "--size"))
+      throw EUsageError("option " + arg + " does not go with " + AArgs[0]);
+    if (arg == "--expand") {
+      if (!APaint) throw EUsageError("option --expand does not go with " + AArgs[0]);
+      if (inlineValue) throw EUsageError("option --expand takes no value");
+      request.Expand = true;
+      seen.push_back(arg);
+      continue;
+    }
     if (arg == "--yes" || arg == "--no") {
       if (inlineValue) throw EUsageError("option " + arg + " takes no value");
       if (request.Overwrite != TOverwrite::Ask) throw EUsageError("--yes and --no cannot be used together");
@@ -78,6 +96,10 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs) {
   if (!request.Table.empty() && !request.Query.empty()) throw EUsageError("give either --table or --query, not both");
   if (fromCsv && (!request.Table.empty() || !request.Query.empty()))
     throw EUsageError("--table and --query go with --db, not with --csv");
+  if (APaint) {
+    if (request.Output.empty()) throw EUsageError("--output FORM.png is missing");
+    return request;
+  }
   if (request.Format.empty()) throw EUsageError("--format is missing (" + SupportedFormats() + ")");
   if (!FindExportFormat(request.Format))
     throw EUsageError("unknown format \"" + request.Format + "\" (supported: " + SupportedFormats() + ")");
@@ -85,6 +107,27 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs) {
   if (!textFormatOption.empty() && !SameTextAscii(request.Format, "txt"))
     throw EUsageError(textFormatOption + " goes with --format txt only");
   return request;
+}
+
+// "WxH" as a width and a height of 1 to MaxPaintSide pixels.
+void ParseSize(const std::string& AText, int& AWidth, int& AHeight) {
+  auto number = [&AText](size_t AFrom, size_t ATo) {
+    if (ATo <= AFrom || ATo - AFrom > 5) return -1;
+    int value = 0;
+    for (size_t i = AFrom; i < ATo; ++i) {
+      if (AText[i] < '0' || AText[i] > '9') return -1;
+      value = value * 10 + (AText[i] - '0');
+    }
+    return value;
+  };
+  const size_t x = AText.find_first_of("xX");
+  const int width = x == std::string::npos ? -1 : number(0, x);
+  const int height = x == std::string::npos ? -1 : number(x + 1, AText.size());
+  if (width < 1 || height < 1 || width > MaxPaintSide || height > MaxPaintSide)
+    throw EUsageError("--size must be WIDTHxHEIGHT, each 1 to " + std::to_string(MaxPaintSide) + " pixels (\"" + AText +
+                      "\" given)");
+  AWidth = width;
+  AHeight = height;
 }
 
 }  // namespace
@@ -99,6 +142,10 @@ TCommand ParseCommandLine(const std::vector<std::string>& AArgs) {
   } else if (name == "export") {
     command.Kind = TCommand::ckExport;
     command.Request = ParseExport(AArgs);
+  } else if (name == "paint") {
+    command.Kind = TCommand::ckPaint;
+    command.Request = ParseExport(AArgs, true);
+    if (!command.Request.Size.empty()) ParseSize(command.Request.Size, command.PaintWidth, command.PaintHeight);
   } else if (name == "demo") {
     command.Kind = TCommand::ckDemo;
     if (AArgs.size() > 2) throw EUsageError("demo takes at most one folder");
@@ -117,6 +164,8 @@ std::string UsageText() {
          "  kvpublic export (--db FILE (--table NAME | --query SQL) | --csv FILE)\n"
          "                  [--layout FILE.json] --format FORMAT --output PATH [--yes | --no]\n"
          "                  [--separator TEXT] [--prefix TEXT] [--suffix TEXT]   (txt only)\n"
+         "  kvpublic paint (--db FILE (--table NAME | --query SQL) | --csv FILE)\n"
+         "                 [--layout FILE.json] --output FORM.png [--size WxH] [--expand]\n"
          "  kvpublic demo [DIR]\n"
          "  kvpublic --help\n"
          "\n"
@@ -127,6 +176,9 @@ std::string UsageText() {
          "and --suffix put a text between cells, before and after every cell (may be empty).\n"
          "--yes / --no answer the question whether an existing file is replaced; without\n"
          "them a terminal asks, and a run without a terminal answers No.\n"
+         "paint: draws the host form (a panel captioned with the data's name above the grid)\n"
+         "as PNG, default size 800x600, styled with panel.bmp, header.bmp and content.bmp\n"
+         "from the current folder; --expand opens every group row first.\n"
          "exit codes: 0 written, 1 error, 2 bad arguments, 3 nothing written (cancelled or declined)\n";
 }
 
@@ -148,6 +200,8 @@ int RunCommandLine(int argc, char** argv) {
         return RunExport(command.Request);
       case TCommand::ckDemo:
         return RunDemo(command.DemoDir);
+      case TCommand::ckPaint:
+        return RunPaint(command.Request, command.PaintWidth, command.PaintHeight);
     }
   } catch (const std::exception& e) {
     // The class library's default error display: the message, ended with a period.

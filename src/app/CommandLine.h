@@ -3,6 +3,8 @@
 //   kvpublic export (--db FILE (--table NAME | --query SQL) | --csv FILE)
 //                   [--layout FILE.json] --format FORMAT --output PATH [--yes | --no]
 //                   [--separator TEXT] [--prefix TEXT] [--suffix TEXT]      (txt only)
+//   kvpublic paint (--db FILE (--table NAME | --query SQL) | --csv FILE)
+//                  [--layout FILE.json] --output FORM.png [--size WxH] [--expand]
 //   kvpublic demo [DIR]
 //   kvpublic --help
 //
@@ -45,11 +47,20 @@ struct TExportRequest {
   std::string Prefix;     // --prefix
   std::string Suffix;     // --suffix
   TOverwrite Overwrite = TOverwrite::Ask;
+  std::string Size;     // --size WxH (paint only)
+  bool Expand = false;  // --expand: every group row expanded (paint only)
 };
 
+// Default size of a painted form, and the largest side accepted.
+constexpr int DefaultPaintWidth = 800;
+constexpr int DefaultPaintHeight = 600;
+constexpr int MaxPaintSide = 10000;
+
 struct TCommand {
-  enum TKind { ckHelp, ckExport, ckDemo } Kind = ckHelp;
-  TExportRequest Request;  // of ckExport
+  enum TKind { ckHelp, ckExport, ckDemo, ckPaint } Kind = ckHelp;
+  TExportRequest Request;              // of ckExport and ckPaint
+  int PaintWidth = DefaultPaintWidth;  // of ckPaint
+  int PaintHeight = DefaultPaintHeight;
   std::string DemoDir = "demo-out";
 };
 

@@ -6,8 +6,10 @@
 #include <set>
 
 #include "app/CommandLine.h"
+#include "app/DemoFormBitmaps.h"
 #include "app/DemoLayouts.h"
 #include "app/ExportRun.h"
+#include "app/PaintRun.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 
@@ -85,7 +87,29 @@ int RunDemo(const std::string& ADir) {
     exports.Run("orders", ordersLayout, format, std::string("orders.") + format);
   for (const char* format : {"html", "xml"})
     exports.Run("recent_orders", linesLayout, format, std::string("order-lines.") + format);
-  return exports.Code();
+  if (exports.Code() != ExitWritten) return exports.Code();
+
+  // The host form of the orders, styled from the demo folder as a desktop
+  // host styles its forms from its current directory.
+  WriteDemoFormBitmaps(dir);
+  std::cout << "kvpublic: style pictures " << dir << "panel.bmp, header.bmp, content.bmp\n";
+  TExportRequest paint;
+  paint.Database = database;
+  paint.Table = "orders";
+  paint.Layout = dir + ordersLayout;
+  paint.Output = dir + "orders.png";
+  paint.Expand = true;  // the first city's orders under its group row
+  const std::string cwd = GetCurrentDir();
+  SetCurrentDir(dir);
+  int code;
+  try {
+    code = RunPaint(paint, DefaultPaintWidth, DefaultPaintHeight);
+  } catch (...) {
+    SetCurrentDir(cwd);
+    throw;
+  }
+  SetCurrentDir(cwd);
+  return code;
 }
 
 }  // namespace kv::app

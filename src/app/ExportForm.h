@@ -28,6 +28,8 @@ class TExportForm {
   // that does not fit the data.
   TExportForm(const TExportRequest& ARequest, const TLayout* ALayout, const TLoadProgress& AProgress);
 
+  // The form itself: it owns the data, the grid, the views and their styles.
+  TComponent& Form() { return FForm; }
   TcxGrid* Grid() const { return FGrid; }
   TcxGridTableView* View() const { return FView; }
   TMemDataSet* DataSet() const { return FDataSet; }
