@@ -92,7 +92,8 @@ int RunDemo(const std::string& ADir) {
   // The host form of the orders, styled from the demo folder as a desktop
   // host styles its forms from its current directory.
   WriteDemoFormBitmaps(dir);
-  std::cout << "kvpublic: style pictures " << dir << "panel.bmp, header.bmp, content.bmp\n";
+  for (const char* picture : {"panel.bmp", "header.bmp", "content.bmp"})
+    std::cout << "kvpublic: style picture " << dir << picture << "\n";
   TExportRequest paint;
   paint.Database = database;
   paint.Table = "orders";
