@@ -7,6 +7,7 @@
 #include "app/DemoData.h"
 #include "app/ExportRun.h"
 #include "app/PaintRun.h"
+#include "library/LibraryStartup.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 
@@ -183,6 +184,7 @@ std::string UsageText() {
 }
 
 int RunCommandLine(int argc, char** argv) {
+  StartKvPublic();
   std::vector<std::string> args(argv + 1, argv + argc);
   TCommand command;
   try {

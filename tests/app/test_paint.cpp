@@ -12,7 +12,7 @@
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
-#include "support/ViewFixture.h"
+#include "support/TestFiles.h"
 
 namespace kv {
 namespace {
