@@ -6,6 +6,7 @@
 
 #include "app/DemoData.h"
 #include "app/ExportRun.h"
+#include "app/PaintRun.h"
 #include "app/TerminalGrid.h"
 #include "library/LibraryStartup.h"
 #include "platform/Files.h"
@@ -29,11 +30,23 @@ const TValueOption ExportOptions[] = {
     {"--output", &TExportRequest::Output},       {"--separator", &TExportRequest::Separator, true},
     {"--prefix", &TExportRequest::Prefix, true}, {"--suffix", &TExportRequest::Suffix, true},
     {"--into", &TExportRequest::Into},
+    {"--size", &TExportRequest::Size},
 };
 
-// The options of `export`, or with AGrid those of `grid` (the data and the
-// layout only).
-TExportRequest ParseExport(const std::vector<std::string>& AArgs, bool AGrid = false) {
+// What the options are parsed for: `export`, `grid` (the data and the
+// layout only) or `paint` (the data, the layout, --output, --size, --expand).
+enum class TParseFor { Export, Grid, Paint };
+
+// Options of `export` that `paint` does not take.
+bool ExportOnly(const std::string& AOption) {
+  return AOption == "--format" || AOption == "--yes" || AOption == "--no" || AOption == "--separator" ||
+         AOption == "--prefix" || AOption == "--suffix" || AOption == "--totals" || AOption == "--into" ||
+         AOption == "--encoding" || AOption == "--xls-formats";
+}
+
+// The options of `export`, `grid` or `paint`.
+TExportRequest ParseExport(const std::vector<std::string>& AArgs, TParseFor AFor = TParseFor::Export) {
+  const bool AGrid = AFor == TParseFor::Grid, APaint = AFor == TParseFor::Paint;
   TExportRequest request;
   std::vector<std::string> seen;
   std::string textFormatOption;  // the first text-format option given
@@ -51,6 +64,14 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs, bool AGrid = f
     }
     for (const std::string& s : seen)
       if (s == arg) throw EUsageError("option " + arg + " is given twice");
+    if ((APaint && ExportOnly(arg)) || (!APaint && (arg == "--size" || arg == "--expand")))
+      throw EUsageError("option " + arg + " does not go with " + AArgs[0]);
+    if (arg == "--expand") {
+      if (inlineValue) throw EUsageError("option --expand takes no value");
+      request.Expand = true;
+      seen.push_back(arg);
+      continue;
+    }
     if (arg == "--totals" && !AGrid) {
       if (inlineValue) throw EUsageError("option " + arg + " takes no value");
       request.Totals = true;
@@ -94,6 +115,10 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs, bool AGrid = f
   if (fromCsv && (!request.Table.empty() || !request.Query.empty()))
     throw EUsageError("--table and --query go with --db, not with --csv");
   if (AGrid) return request;
+  if (APaint) {
+    if (request.Output.empty()) throw EUsageError("--output FORM.png is missing");
+    return request;
+  }
   if (request.Format.empty()) throw EUsageError("--format is missing (" + SupportedFormats() + ")");
   if (!FindExportFormat(request.Format))
     throw EUsageError("unknown format \"" + request.Format + "\" (supported: " + SupportedFormats() + ")");
@@ -111,6 +136,27 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs, bool AGrid = f
   return request;
 }
 
+// "WxH" as a width and a height of 1 to MaxPaintSide pixels.
+void ParseSize(const std::string& AText, int& AWidth, int& AHeight) {
+  auto number = [&AText](size_t AFrom, size_t ATo) {
+    if (ATo <= AFrom || ATo - AFrom > 5) return -1;
+    int value = 0;
+    for (size_t i = AFrom; i < ATo; ++i) {
+      if (AText[i] < '0' || AText[i] > '9') return -1;
+      value = value * 10 + (AText[i] - '0');
+    }
+    return value;
+  };
+  const size_t x = AText.find_first_of("xX");
+  const int width = x == std::string::npos ? -1 : number(0, x);
+  const int height = x == std::string::npos ? -1 : number(x + 1, AText.size());
+  if (width < 1 || height < 1 || width > MaxPaintSide || height > MaxPaintSide)
+    throw EUsageError("--size must be WIDTHxHEIGHT, each 1 to " + std::to_string(MaxPaintSide) + " pixels (\"" + AText +
+                      "\" given)");
+  AWidth = width;
+  AHeight = height;
+}
+
 }  // namespace
 
 TCommand ParseCommandLine(const std::vector<std::string>& AArgs) {
@@ -125,7 +171,11 @@ TCommand ParseCommandLine(const std::vector<std::string>& AArgs) {
     command.Request = ParseExport(AArgs);
   } else if (name == "grid") {
     command.Kind = TCommand::ckGrid;
-    command.Request = ParseExport(AArgs, true);
+    command.Request = ParseExport(AArgs, TParseFor::Grid);
+  } else if (name == "paint") {
+    command.Kind = TCommand::ckPaint;
+    command.Request = ParseExport(AArgs, TParseFor::Paint);
+    if (!command.Request.Size.empty()) ParseSize(command.Request.Size, command.PaintWidth, command.PaintHeight);
   } else if (name == "demo") {
     command.Kind = TCommand::ckDemo;
     if (AArgs.size() > 2) throw EUsageError("demo takes at most one folder");
@@ -147,6 +197,8 @@ std::string UsageText() {
          "                  [--totals]\n"
          "                  [--into TABLE]                                      (sqlite only)\n"
          "  kvpublic grid (--db FILE (--table NAME | --query SQL) | --csv FILE) [--layout FILE.json]\n"
+         "  kvpublic paint (--db FILE (--table NAME | --query SQL) | --csv FILE)\n"
+         "                 [--layout FILE.json] --output FORM.png [--size WxH] [--expand]\n"
          "  kvpublic demo [DIR]\n"
          "  kvpublic --help\n"
          "\n"
@@ -161,6 +213,9 @@ std::string UsageText() {
          "grid shows the data in the terminal; its menu (m, F10 or the menu key) runs the exports.\n"
          "sqlite: copies the rows into a new table TABLE of the existing database --output\n"
          "(an empty file is an empty database); a table of that name is replaced.\n"
+         "paint: draws the host form (a panel captioned with the data's name above the grid)\n"
+         "as PNG, default size 800x600, styled with panel.bmp, header.bmp and content.bmp\n"
+         "from the current folder; --expand opens every group row first.\n"
          "exit codes: 0 written, 1 error, 2 bad arguments, 3 nothing written (cancelled or declined)\n";
 }
 
@@ -185,6 +240,8 @@ int RunCommandLine(int argc, char** argv) {
         return RunDemo(command.DemoDir);
       case TCommand::ckGrid:
         return RunGrid(command.Request);
+      case TCommand::ckPaint:
+        return RunPaint(command.Request, command.PaintWidth, command.PaintHeight);
     }
   } catch (const std::exception& e) {
     // The class library's default error display: the message, ended with a period.

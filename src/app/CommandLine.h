@@ -6,6 +6,8 @@
 //                   [--totals]
 //   kvpublic grid (--db FILE (--table NAME | --query SQL) | --csv FILE) [--layout FILE.json]
 //                   [--into TABLE]                                          (sqlite only)
+//   kvpublic paint (--db FILE (--table NAME | --query SQL) | --csv FILE)
+//                  [--layout FILE.json] --output FORM.png [--size WxH] [--expand]
 //   kvpublic demo [DIR]
 //   kvpublic --help
 //
@@ -51,11 +53,20 @@ struct TExportRequest {
   TOverwrite Overwrite = TOverwrite::Ask;
   // Run the totals command on the view before writing (--totals).
   bool Totals = false;
+  std::string Size;     // --size WxH (paint only)
+  bool Expand = false;  // --expand: every group row expanded (paint only)
 };
 
+// Default size of a painted form, and the largest side accepted.
+constexpr int DefaultPaintWidth = 800;
+constexpr int DefaultPaintHeight = 600;
+constexpr int MaxPaintSide = 10000;
+
 struct TCommand {
-  enum TKind { ckHelp, ckExport, ckDemo, ckGrid } Kind = ckHelp;
-  TExportRequest Request;  // of ckExport; the data and layout of ckGrid
+  enum TKind { ckHelp, ckExport, ckDemo, ckGrid, ckPaint } Kind = ckHelp;
+  TExportRequest Request;              // of ckExport and ckPaint; the data and layout of ckGrid
+  int PaintWidth = DefaultPaintWidth;  // of ckPaint
+  int PaintHeight = DefaultPaintHeight;
   std::string DemoDir = "demo-out";
 };
 

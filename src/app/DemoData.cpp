@@ -6,8 +6,10 @@
 #include <set>
 
 #include "app/CommandLine.h"
+#include "app/DemoFormBitmaps.h"
 #include "app/DemoLayouts.h"
 #include "app/ExportRun.h"
+#include "app/PaintRun.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 
@@ -90,7 +92,30 @@ int RunDemo(const std::string& ADir) {
     exports.Run("recent_orders", linesLayout, format, std::string("order-lines.") + format);
   for (const char* format : {"html", "xls"})
     exports.Run("products", cardsLayout, format, std::string("products-cards.") + format);
-  return exports.Code();
+  if (exports.Code() != ExitWritten) return exports.Code();
+
+  // The host form of the orders, styled from the demo folder as a desktop
+  // host styles its forms from its current directory.
+  WriteDemoFormBitmaps(dir);
+  for (const char* picture : {"panel.bmp", "header.bmp", "content.bmp"})
+    std::cout << "kvpublic: style picture " << dir << picture << "\n";
+  TExportRequest paint;
+  paint.Database = database;
+  paint.Table = "orders";
+  paint.Layout = dir + ordersLayout;
+  paint.Output = dir + "orders.png";
+  paint.Expand = true;  // the first city's orders under its group row
+  const std::string cwd = GetCurrentDir();
+  SetCurrentDir(dir);
+  int code;
+  try {
+    code = RunPaint(paint, DefaultPaintWidth, DefaultPaintHeight);
+  } catch (...) {
+    SetCurrentDir(cwd);
+    throw;
+  }
+  SetCurrentDir(cwd);
+  return code;
 }
 
 }  // namespace kv::app

@@ -36,7 +36,9 @@ int DemoTableRows(const std::string& APath, const std::string& ATable);
 // workbook, a text file, a page and an XML document with the orders layout,
 // the recent orders with their lines and product pictures to a page and an
 // XML document with the master-detail layout, and the products as cards to a
-// page and a workbook.  Files of an earlier run are
+// page and a workbook; then writes the style pictures panel.bmp, header.bmp
+// and content.bmp and paints the orders' host form, styled with them, as
+// orders.png.  Files of an earlier run are
 // replaced.  Writes one line per written file to stdout and returns the exit
 // code of the first export that did not write (ExitWritten when all did).
 int RunDemo(const std::string& ADir);

@@ -28,9 +28,9 @@ class TExportForm {
   // that does not fit the data.
   TExportForm(const TExportRequest& ARequest, const TLayout* ALayout, const TLoadProgress& AProgress);
 
-  // The form component that owns the grid, its views and its data, as a
-  // desktop host's form does (what SetFormStyle walks).
-  TComponent* Form() { return &FForm; }
+  // The form itself: it owns the data, the grid, the views and their styles,
+  // as a desktop host's form does (what SetFormStyle walks).
+  TComponent& Form() { return FForm; }
   TcxGrid* Grid() const { return FGrid; }
   // The view of the layout's kind: banded (the default), table or card.
   TcxCustomGridTableView* View() const { return FView; }

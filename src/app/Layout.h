@@ -58,6 +58,8 @@ struct TLayoutStyle {
   std::optional<TColor> Color;
   std::optional<TColor> TextColor;
   std::optional<TLayoutFont> Font;
+  // A .bmp file as the style's picture, relative to the layout file's folder.
+  std::optional<std::string> Bitmap;
 };
 
 // Style slots of a view, a band or a column: slot key -> style name.

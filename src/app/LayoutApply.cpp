@@ -16,6 +16,23 @@ void TLayoutContext::Fail(const std::string& APlace, const std::string& AWhat) c
   throw Exception("layout " + Name + ": " + Place + APlace + AWhat);
 }
 
+namespace {
+
+// Loads a style's picture: a .bmp file named relative to the layout file's
+// folder.  A file that cannot be read or is no bitmap fails the layout.
+void LoadStyleBitmap(TcxStyle& AStyle, const std::string& AFile, const std::string& AStyleName,
+                     const TLayoutContext& AContext) {
+  std::string file = AFile;
+  if (file[0] != PathDelim) file = ExtractFilePath(ExpandFileName(AContext.Name)) + file;
+  try {
+    AStyle.Bitmap()->LoadFromFile(file);
+  } catch (const Exception& e) {
+    AContext.Fail("style \"" + AStyleName + "\": \"bitmap\": ", e.Message());
+  }
+}
+
+}  // namespace
+
 // The styles of the layout's "styles", made by a repository of the form.
 void MakeStyles(const TLayout& ALayout, TComponent& AOwner, TLayoutContext& AContext) {
   if (ALayout.Styles.empty()) return;
@@ -39,6 +56,7 @@ void MakeStyles(const TLayout& ALayout, TComponent& AOwner, TLayoutContext& ACon
       if (s.TextColor) font.Color = *s.TextColor;
       style->SetFont(font);
     }
+    if (s.Bitmap) LoadStyleBitmap(*style, *s.Bitmap, name, AContext);
     AContext.Styles[name] = style;
   }
 }

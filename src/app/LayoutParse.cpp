@@ -151,13 +151,17 @@ TLayoutOptions TLayoutReader::Options(const json& AValue, const std::string& APl
 
 TLayoutStyle TLayoutReader::Style(const json& AValue, const std::string& APlace) const {
   Object(AValue, APlace, "a style");
-  Keys(AValue, APlace, {"color", "textColor", "font"});
+  Keys(AValue, APlace, {"color", "textColor", "font", "bitmap"});
   TLayoutStyle style;
   for (auto it = AValue.begin(); it != AValue.end(); ++it) {
     const std::string& k = it.key();
     const json& v = it.value();
     if (k == "color") style.Color = Color(v, APlace, k);
     if (k == "textColor") style.TextColor = Color(v, APlace, k);
+    if (k == "bitmap") {
+      style.Bitmap = Text(v, APlace, k);
+      if (style.Bitmap->empty()) Fail(APlace, "\"bitmap\" must not be empty");
+    }
     if (k == "font") {
       const std::string place = APlace + "font: ";
       Object(v, APlace, "\"font\"");

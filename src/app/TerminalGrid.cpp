@@ -414,7 +414,7 @@ int RunGrid(const TExportRequest& ARequest) {
   // The form is styled as a desktop host styles its forms: the grid gets its
   // context menu (and the views and panels their bitmaps, where the current
   // folder has them).
-  SetFormStyle(form.Form());
+  SetFormStyle(&form.Form());
 
   TCursesScreen screen;
   TScreenUIService ui(screen);

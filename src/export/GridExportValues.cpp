@@ -19,13 +19,7 @@ void TcxGridCustomExport::GetCellValue(TcxCustomGridRecord* ARecord, TcxCustomGr
     ConvertNativeValue(AProperties, AItem, AValue, ARecord->Values(AItem->Index()));
     return;
   }
-  std::string text;
-  if (AProperties->GetEditValueSource(false) == evsText)
-    text = ARecord->DisplayTexts(AItem->Index());
-  else
-    text = AProperties->GetDisplayText(ARecord->Values(AItem->Index()), true);
-  if (AItem->OnGetDisplayText) AItem->OnGetDisplayText(AItem, ARecord, text);
-  AValue = Variant(std::move(text));
+  AValue = Variant(ARecord->CellDisplayText(AItem, AProperties));
 }
 
 const TcxGridCustomExport::TPropertiesKind& TcxGridCustomExport::KindOf(TcxCustomEditProperties* AProperties) const {

@@ -50,6 +50,15 @@ std::string TcxCustomGridRecord::DisplayTexts(int AItemIndex) const {
   return FInfo.IsGroup() ? std::string() : DataController()->GetDisplayText(FInfo.RecordIndex, item);
 }
 
+std::string TcxCustomGridRecord::CellDisplayText(TcxCustomGridTableItem* AItem, TcxCustomEditProperties* AProperties) {
+  TcxCustomEditProperties* properties = AProperties ? AProperties : AItem->GetProperties(this);
+  std::string text = properties->GetEditValueSource(false) == evsText
+                         ? DisplayTexts(AItem->Index())
+                         : properties->GetDisplayText(Values(AItem->Index()), true);
+  if (AItem->OnGetDisplayText) AItem->OnGetDisplayText(AItem, this, text);
+  return text;
+}
+
 // --- TcxGridMasterDataRow ---------------------------------------------------------------
 
 int TcxGridMasterDataRow::DetailGridViewCount() const { return DataController()->DetailGridViewCount(RecordIndex()); }

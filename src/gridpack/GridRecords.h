@@ -26,6 +26,7 @@ class TcxCustomGridTableView;
 class TcxCustomGridTableItem;
 class TcxGridColumn;
 class TcxGridViewData;
+class TcxCustomEditProperties;
 
 class TcxCustomGridRecord {
  public:
@@ -63,6 +64,11 @@ class TcxCustomGridRecord {
   // group rows: null and "" except for their grouped item.
   virtual Variant Values(int AItemIndex) const;
   virtual std::string DisplayTexts(int AItemIndex) const;
+  // The text a cell of AItem shows for this record: the record's display
+  // text for editors whose value source is text, else the editor's display
+  // text of the value; then AItem's OnGetDisplayText.  AProperties: the
+  // item's properties for this record when the caller has them already.
+  std::string CellDisplayText(TcxCustomGridTableItem* AItem, TcxCustomEditProperties* AProperties = nullptr);
 
  protected:
   TcxCustomGridRecord(TcxGridViewData* AViewData, int AIndex, const TcxRowInfo& AInfo)

@@ -7,6 +7,7 @@
 #include "gridpack/Grid.h"
 #include "library/Exports.h"
 #include "library/KvPanel.h"
+#include "library/LibraryStartup.h"
 #include "library/ViewStyleBitmaps.h"
 #include "platform/Files.h"
 
@@ -27,6 +28,7 @@ void StylePanel(TKvPanel& APanel) {
 }  // namespace
 
 extern "C" KV_EXPORT void KV_STDCALL SetFormStyle(void* AComponent) {
+  StartKvPublic();
   auto* form = static_cast<TComponent*>(AComponent);
   if (!form) return;
   // The count is read once; only the form's own components are visited, each

@@ -156,7 +156,8 @@ std::vector<uint32_t> ReadPalette(TStream& AStream, const TBmpHeader& AHeader, u
   return palette;
 }
 
-// The decoded pixels, top row first; rows are given in file order.
+// The decoded pixels, top row first, in device order; rows are given in file
+// order.
 struct TPixelTarget {
   explicit TPixelTarget(const TBmpHeader& AHeader)
       : Width(static_cast<int>(AHeader.Width)),

@@ -70,12 +70,25 @@ TEST_F(CommandLine, BadArgumentsExitWithTwoAndTheUsage) {
       {{"grid", "--csv", "a.csv", "--format", "txt"}, "option --format goes with export, not with grid"},
       {{"grid", "--csv", "a.csv", "--totals"}, "unknown option --totals"},
       {{"grid", "--table", "t"}, "the data to export is missing"},
+      {{"paint", "--csv", "a.csv"}, "--output FORM.png is missing"},
+      {{"paint", "--csv", "a.csv", "--output", "f.png", "--format", "xls"}, "option --format does not go with paint"},
+      {{"paint", "--csv", "a.csv", "--output", "f.png", "--yes"}, "option --yes does not go with paint"},
+      {{"paint", "--output", "f.png"}, "the data to export is missing"},
+      {{"export", "--csv", "a.csv", "--format", "xls", "--output", "o", "--size", "9x9"},
+       "option --size does not go with export"},
+      {{"export", "--csv", "a.csv", "--format", "xls", "--output", "o", "--expand"},
+       "option --expand does not go with export"},
   };
   for (const auto& c : cases) {
     TRun run = RunProgram(c.Args, dir);
     EXPECT_EQ(run.Code, 2) << c.Message;
     EXPECT_TRUE(Contains(run.Err, c.Message)) << run.Err;
     EXPECT_TRUE(Contains(run.Err, "usage:")) << run.Err;
+  }
+  for (const char* size : {"0x10", "10x0", "10", "x10", "10x", "10x10x", "a0x10", "10001x10", "-5x10", "999999x2"}) {
+    TRun run = RunProgram({"paint", "--csv", "a.csv", "--output", "f.png", "--size", size}, dir);
+    EXPECT_EQ(run.Code, 2) << size;
+    EXPECT_TRUE(Contains(run.Err, "--size must be WIDTHxHEIGHT")) << size << ": " << run.Err;
   }
   TRun help = RunProgram({"--help"}, dir);
   EXPECT_EQ(help.Code, 0);
@@ -267,13 +280,44 @@ TEST_F(CommandLine, TotalsPutTheFooterIntoTheFile) {
   EXPECT_TRUE(Contains(grid.Err, "needs a terminal")) << grid.Err;
 }
 
+// The painted form is a PNG of the size asked for (the width and height of
+// its header chunk).
+TEST_F(CommandLine, PaintWritesAPngOfTheGivenSize) {
+  const struct {
+    std::vector<std::string> Extra;
+    uint32_t Width, Height;
+  } cases[] = {{{}, 800, 600}, {{"--size", "320x200", "--expand"}, 320, 200}, {{"--size=64X48"}, 64, 48}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"paint", "--csv", csv, "--output", dir.File("form.png")};
+    args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+    TRun run = RunProgram(args, dir);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_TRUE(Contains(run.Out, "painted " + dir.File("form.png"))) << run.Out;
+    const std::string png = ReadFileBytes(dir.File("form.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n"));
+    auto be32 = [&png](size_t AAt) {
+      return static_cast<uint32_t>(static_cast<uint8_t>(png[AAt])) << 24 |
+             static_cast<uint32_t>(static_cast<uint8_t>(png[AAt + 1])) << 16 |
+             static_cast<uint32_t>(static_cast<uint8_t>(png[AAt + 2])) << 8 | static_cast<uint8_t>(png[AAt + 3]);
+    };
+    EXPECT_EQ(be32(16), c.Width);
+    EXPECT_EQ(be32(20), c.Height);
+  }
+  TRun missing = RunProgram({"paint", "--csv", csv, "--output", dir.File("no/such/dir/form.png")}, dir);
+  EXPECT_EQ(missing.Code, 1);
+  EXPECT_TRUE(Contains(missing.Err, "Cannot create file")) << missing.Err;
+}
+
 TEST_F(CommandLine, DemoWritesTheSampleTableAgainAndAgain) {
   std::string demo = dir.File("demo");
   for (int i = 0; i < 2; ++i) {
     TRun run = RunProgram({"demo", demo}, dir);
     ASSERT_EQ(run.Code, 0) << run.Err;
     EXPECT_TRUE(Contains(run.Out, "wrote " + demo + "/orders.dbf (3000 records)")) << run.Out;
+    EXPECT_TRUE(Contains(run.Out, "painted " + demo + "/orders.png (800x600)")) << run.Out;
   }
+  for (const char* picture : {"panel.bmp", "header.bmp", "content.bmp"}) EXPECT_TRUE(FileExists(demo + "/" + picture));
   EXPECT_TRUE(FileExists(demo + "/shop.db"));
   EXPECT_TRUE(FileExists(demo + "/orders.dbt"));
   std::string bytes = ReadFileBytes(demo + "/orders.dbf");
@@ -294,6 +338,7 @@ TEST(SharedLibrary, ExportsTheFunctionsUnderTheirNames) {
   ASSERT_EQ(::pclose(pipe), 0) << command;
   EXPECT_TRUE(Contains(listing, " T ConvertToDBF\n"));
   EXPECT_TRUE(Contains(listing, " T ConvertToExcel\n"));
+  EXPECT_TRUE(Contains(listing, " T SetFormStyle\n"));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/ScriptedUI.h"
-#include "support/ViewFixture.h"
+#include "support/TestFiles.h"
 
 namespace kv {
 namespace {

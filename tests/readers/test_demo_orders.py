@@ -23,6 +23,7 @@ import datetime
 import json
 import os
 import re
+import struct
 import subprocess
 import sys
 
@@ -30,12 +31,15 @@ import lxml.html
 import xlrd
 from lxml import etree
 
+from browser_support import png_pixels
+
 from demo_support import (Sample, cents, check, expect, hex_rgb, money, remove_demo, report, run, run_demo, screenshot,
                           screenshot_folder, table_rows, texts, words)
 
 STDOUT_LINE = re.compile(r"kvpublic: (?:sample database (?P<db>.+?) \(.*\)|layout (?P<layout>.+)|"
                          r"wrote (?P<wrote>.+) \((?P<records>\d+) records\)|memo texts in (?P<memo>.+)|"
-                         r"stylesheet (?P<xsl>.+)|pictures in (?P<pictures>.+) \((?P<count>\d+) files\))$")
+                         r"stylesheet (?P<xsl>.+)|pictures in (?P<pictures>.+) \((?P<count>\d+) files\)|"
+                         r"style picture (?P<bmp>.+)|painted (?P<png>.+) \((?P<size>\d+x\d+)\))$")
 
 
 # ---------------------------------------------------------------- what the layout shows
@@ -91,7 +95,7 @@ def check_stdout(folder, lines):
         m = STDOUT_LINE.match(line)
         if not check(m is not None, f"stdout: unexpected line {line!r}"):
             continue
-        path = next(v for k, v in m.groupdict().items() if v and k not in ("records", "count"))
+        path = next(v for k, v in m.groupdict().items() if v and k not in ("records", "count", "size"))
         check(os.path.dirname(path) == folder, f"stdout: {path} is not in the demo folder")
         check(os.path.exists(path), f"stdout names {path}, which does not exist")
         name = os.path.basename(path)
@@ -102,7 +106,7 @@ def check_stdout(folder, lines):
     want = {"shop.db", "orders.layout.json", "order-lines.layout.json", "orders.dbf", "orders.dbt", "orders.xls",
             "orders.txt", "orders.html", "orders.xml", "orders.xsl", "order-lines.html", "order-lines.xml",
             "order-lines.xsl", "order-lines.images", "products-cards.layout.json", "products-cards.html",
-            "products-cards.xls", "products-cards.images"}
+            "products-cards.xls", "products-cards.images", "panel.bmp", "header.bmp", "content.bmp", "orders.png"}
     expect("files named on stdout", named, want)
     expect("files in the demo folder", set(os.listdir(folder)), want)
     for images in ("order-lines.images", "products-cards.images"):
@@ -369,6 +373,44 @@ def check_screenshots(page, transformed, view):
             check(shot[1].get(colour, 0) > 2000, f"{label}: the band header colour shows on {shot[1].get(colour, 0)} pixels")
 
 
+def read_bmp24(path):
+    """The rows (top first) of (r, g, b) of an uncompressed 24-bit BMP file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height, planes, bits, compression = struct.unpack_from("<iiHHI", data, 18)
+    assert bits == 24 and compression == 0, "unexpected BMP form"
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        at = offset + y * stride
+        rows.append([(data[at + 3 * x + 2], data[at + 3 * x + 1], data[at + 3 * x]) for x in range(width)])
+    return rows[::-1] if height > 0 else rows
+
+
+def check_painted_form(folder, view):
+    """orders.png: the panel tiled with panel.bmp, the band headers in their colour,
+    the header and content pictures on the grid."""
+    width, height, rows = png_pixels(os.path.join(folder, "orders.png"))
+    expect("painted form size", (width, height), (800, 600))
+    panel = read_bmp24(os.path.join(folder, "panel.bmp"))
+    tile_h, tile_w = len(panel), len(panel[0])
+    wrong = sum(1 for y in range(41) for x in range(width) if rows[y][x] != panel[y % tile_h][x % tile_w])
+    expect("panel pixels that are not panel.bmp's tiles", wrong, 0)
+    counts = {}
+    for row in rows[41:]:
+        for p in row:
+            counts[p] = counts.get(p, 0) + 1
+    band = hex_rgb(view.layout["styles"]["band"]["color"])
+    check(counts.get(band, 0) > 2000, f"orders.png: the band header colour shows on {counts.get(band, 0)} pixels")
+    header = read_bmp24(os.path.join(folder, "header.bmp"))
+    shown = sum(counts.get(row[0], 0) for row in header[2:10])
+    check(shown > 1000, f"orders.png: header.bmp's colours show on {shown} pixels")
+    content = {p for row in read_bmp24(os.path.join(folder, "content.bmp")) for p in row}
+    shown = sum(counts.get(p, 0) for p in content)
+    check(shown > 100000, f"orders.png: content.bmp's colours show on {shown} pixels")
+
+
 def main():
     demo = run_demo("kv_demo_orders_")
     if not demo:
@@ -385,6 +427,7 @@ def main():
     page = check_html(folder, view)
     transformed = check_xml(folder, view)
     check_screenshots(page, transformed, view)
+    check_painted_form(folder, view)
     remove_demo(folder)
     return report("the demo's orders files read back as the database holds them")
 

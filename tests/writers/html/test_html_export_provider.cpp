@@ -89,7 +89,7 @@ TEST_F(HTMLExportProvider, TitleIsEscapedAndThePageDeclaresItsCodePage) {
   EXPECT_NE(page.find(">\xD6\xD0\xCE\xC4</TD>"), std::string::npos);  // 中文 in GBK
 
   // The declared name follows the system code page.
-  TSystemCodePageScope utf8(CP_UTF8);
+  TSystemCodePageScope utf8CodePage(CP_UTF8);
   auto q = Make("utf8.html");
   q->DefineGrid(1, 1, false);
   q->PutText(0, 0, "中文");
