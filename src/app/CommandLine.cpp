@@ -1,11 +1,13 @@
 // Parsing and dispatch of the command line.
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
 #include "app/DemoData.h"
 #include "app/ExportRun.h"
+#include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 
@@ -26,7 +28,13 @@ const TValueOption ExportOptions[] = {
     {"--layout", &TExportRequest::Layout},       {"--format", &TExportRequest::Format},
     {"--output", &TExportRequest::Output},       {"--separator", &TExportRequest::Separator, true},
     {"--prefix", &TExportRequest::Prefix, true}, {"--suffix", &TExportRequest::Suffix, true},
+    {"--encoding", &TExportRequest::Encoding},
 };
+
+// The program's version.
+constexpr const char* kVersion = "0.1.0";
+
+bool IsHelp(const std::string& AArg) { return AArg == "--help" || AArg == "-h"; }
 
 TExportRequest ParseExport(const std::vector<std::string>& AArgs) {
   TExportRequest request;
@@ -84,6 +92,12 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs) {
   if (request.Output.empty()) throw EUsageError("--output PATH is missing");
   if (!textFormatOption.empty() && !SameTextAscii(request.Format, "txt"))
     throw EUsageError(textFormatOption + " goes with --format txt only");
+  if (!request.Encoding.empty()) {
+    if (EncodingCodePage(request.Encoding) == 0)
+      throw EUsageError("unknown encoding \"" + request.Encoding + "\" (supported: utf-8, gbk, gb18030)");
+    if (!fromCsv && !SameTextAscii(request.Format, "csv"))
+      throw EUsageError("--encoding goes with --csv or --format csv");
+  }
   return request;
 }
 
@@ -93,9 +107,17 @@ TCommand ParseCommandLine(const std::vector<std::string>& AArgs) {
   TCommand command;
   if (AArgs.empty()) throw EUsageError("a command is missing");
   const std::string& name = AArgs[0];
-  if (name == "--help" || name == "-h" || name == "help") {
+  // "--help" after a command shows the usage too, whatever else is given.
+  if ((name == "export" || name == "demo") && std::any_of(AArgs.begin() + 1, AArgs.end(), IsHelp)) {
+    command.Kind = TCommand::ckHelp;
+    return command;
+  }
+  if (IsHelp(name) || name == "help") {
     if (AArgs.size() > 1) throw EUsageError("unexpected argument \"" + AArgs[1] + "\"");
     command.Kind = TCommand::ckHelp;
+  } else if (name == "--version" || name == "-V") {
+    if (AArgs.size() > 1) throw EUsageError("unexpected argument \"" + AArgs[1] + "\"");
+    command.Kind = TCommand::ckVersion;
   } else if (name == "export") {
     command.Kind = TCommand::ckExport;
     command.Request = ParseExport(AArgs);
@@ -117,17 +139,29 @@ std::string UsageText() {
          "  kvpublic export (--db FILE (--table NAME | --query SQL) | --csv FILE)\n"
          "                  [--layout FILE.json] --format FORMAT --output PATH [--yes | --no]\n"
          "                  [--separator TEXT] [--prefix TEXT] [--suffix TEXT]   (txt only)\n"
+         "                  [--encoding utf-8|gbk|gb18030]                      (CSV in and out)\n"
          "  kvpublic demo [DIR]\n"
-         "  kvpublic --help\n"
+         "  kvpublic --help | --version\n"
          "\n"
          "formats: " +
          SupportedFormats() +
          "\n"
+         "--csv FILE reads a CSV file with a header row (\"-\": standard input), UTF-8 unless\n"
+         "--encoding says GBK or GB18030; --format csv writes UTF-8 CSV unless --encoding says.\n"
          "txt: without --separator the cells are padded into columns; --separator, --prefix\n"
          "and --suffix put a text between cells, before and after every cell (may be empty).\n"
          "--yes / --no answer the question whether an existing file is replaced; without\n"
          "them a terminal asks, and a run without a terminal answers No.\n"
          "exit codes: 0 written, 1 error, 2 bad arguments, 3 nothing written (cancelled or declined)\n";
+}
+
+std::string VersionText() { return std::string("kvpublic ") + kVersion + "\n"; }
+
+int EncodingCodePage(const std::string& AEncoding) {
+  if (AEncoding.empty() || SameTextAscii(AEncoding, "utf-8") || SameTextAscii(AEncoding, "utf8")) return CP_UTF8;
+  if (SameTextAscii(AEncoding, "gbk") || SameTextAscii(AEncoding, "cp936")) return 936;
+  if (SameTextAscii(AEncoding, "gb18030")) return 54936;
+  return 0;
 }
 
 int RunCommandLine(int argc, char** argv) {
@@ -143,6 +177,9 @@ int RunCommandLine(int argc, char** argv) {
     switch (command.Kind) {
       case TCommand::ckHelp:
         std::cout << UsageText();
+        return ExitWritten;
+      case TCommand::ckVersion:
+        std::cout << VersionText();
         return ExitWritten;
       case TCommand::ckExport:
         return RunExport(command.Request);

@@ -3,8 +3,9 @@
 //   kvpublic export (--db FILE (--table NAME | --query SQL) | --csv FILE)
 //                   [--layout FILE.json] --format FORMAT --output PATH [--yes | --no]
 //                   [--separator TEXT] [--prefix TEXT] [--suffix TEXT]      (txt only)
+//                   [--encoding utf-8|gbk|gb18030]                         (CSV in and out)
 //   kvpublic demo [DIR]
-//   kvpublic --help
+//   kvpublic --help | --version      (also: kvpublic export --help, kvpublic demo --help)
 //
 // Options take their value as the next argument or after "=" (--db=shop.db).
 // Values may not be empty, except those of the three text-format options
@@ -44,11 +45,14 @@ struct TExportRequest {
   std::string Separator;  // --separator
   std::string Prefix;     // --prefix
   std::string Suffix;     // --suffix
+  // The encoding of CSV files read (--csv) and written (--format csv):
+  // "utf-8" (also when empty), "gbk" or "gb18030".
+  std::string Encoding;  // --encoding
   TOverwrite Overwrite = TOverwrite::Ask;
 };
 
 struct TCommand {
-  enum TKind { ckHelp, ckExport, ckDemo } Kind = ckHelp;
+  enum TKind { ckHelp, ckVersion, ckExport, ckDemo } Kind = ckHelp;
   TExportRequest Request;  // of ckExport
   std::string DemoDir = "demo-out";
 };
@@ -58,6 +62,11 @@ TCommand ParseCommandLine(const std::vector<std::string>& AArgs);
 
 // The usage text, ending with a line break.
 std::string UsageText();
+// "kvpublic " and the program's version, ending with a line break.
+std::string VersionText();
+// The code page of an --encoding value (CP_UTF8 for an empty one); 0 when
+// the value names no supported encoding.
+int EncodingCodePage(const std::string& AEncoding);
 
 // Runs a whole command line and returns the exit code.
 int RunCommandLine(int argc, char** argv);

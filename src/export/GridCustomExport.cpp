@@ -52,8 +52,9 @@ TcxGridCustomExport::TcxGridCustomExport(const std::string& AFileName, int AExpo
   std::shared_ptr<TcxCustomExportProvider> provider;
   try {
     provider = TcxExport::CreateProvider(AExportKind, AFileName);
-  } catch (const EStreamError&) {
-    RaiseGridExportError(scxCantCreateExportOutputFile);
+  } catch (const EStreamError& e) {
+    // The engine's message, then the file and the system's reason.
+    throw EcxGridExport(cxGetResourceString(scxCantCreateExportOutputFile) + ": " + e.Message());
   }
   FExportProvider = std::dynamic_pointer_cast<IcxExportProvider>(provider);
   if (!FExportProvider) throw EcxExportData("provider of kind " + std::to_string(AExportKind) + " lacks its interface");

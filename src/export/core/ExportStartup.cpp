@@ -1,5 +1,5 @@
 // The writers' provider registrations, in their documented order (Excel;
-// then HTML, text, XML).  EnsureExportEngine runs them once at start-up,
+// then HTML, text, XML; then CSV).  EnsureExportEngine runs them once at start-up,
 // before it initialises the engine.
 //
 // Each writer defines one registration function in its own folder, which
@@ -20,6 +20,9 @@ void RegisterXLSExportProvider();
 // Text-family writers, HTML 2, text 4, XML 3 (in that order):
 void RegisterHtmlXmlTxtExportProviders();
 //
+// CSV writer, kind 5:
+void RegisterCSVExportProvider();
+//
 
 namespace {
 
@@ -34,6 +37,8 @@ const TProviderUnit kProviderUnits[] = {
     RegisterXLSExportProvider,
     // Text-family writers:
     RegisterHtmlXmlTxtExportProviders,
+    // CSV writer:
+    RegisterCSVExportProvider,
 };
 
 }  // namespace

@@ -40,10 +40,10 @@ TEST_F(Registry, DuplicateKindOrClassOrEmptyClassIsRefusedAndChangesNothing) {
 
 TEST_F(Registry, UnsupportedKindNamesTheKind) {
   try {
-    TcxExport::CreateProvider(5, "/tmp/x.out");
+    TcxExport::CreateProvider(6, "/tmp/x.out");
     FAIL() << "no error";
   } catch (const EcxExportData& e) {
-    EXPECT_STREQ(e.what(), "不支持导出类型: 5");
+    EXPECT_STREQ(e.what(), "不支持导出类型: 6");
   }
   EXPECT_THROW(TcxExport::FindProviderClass(-1), EcxExportData);
 }
@@ -92,8 +92,8 @@ TEST_F(Registry, ConstructorErrorsPassThroughUnchanged) {
 }
 
 TEST_F(Registry, StartUpRegistersTheWritersOnceInTheirOrder) {
-  // Whichever writers are linked in come in the order Excel, HTML, text, XML.
-  const std::vector<int> documented = {cxExportToExcel, cxExportToHtml, cxExportToText, cxExportToXml};
+  // Whichever writers are linked in come in the order Excel, HTML, text, XML, CSV.
+  const std::vector<int> documented = {cxExportToExcel, cxExportToHtml, cxExportToText, cxExportToXml, cxExportToCsv};
   std::vector<int> kinds = RegisteredKinds();
   size_t next = 0;
   for (int kind : kinds) {

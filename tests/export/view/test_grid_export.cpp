@@ -89,14 +89,15 @@ TEST_F(GridExportEntry, ActiveLevelsViewWithoutExporterRaisesWhateverIsFocused) 
 }
 
 TEST_F(GridExportEntry, ProviderThatCannotCreateItsFileRaisesCantCreate) {
-  EXPECT_EQ(MessageOf<EcxGridExport>([&] {
-              SaveGridAs("/tmp/missing-folder/x.rec", kRecordingKind, Grid, true, true, false, "", "", "", "");
-            }),
-            "不能创建导出文件");
+  // The engine's message, then which file and why.
+  const std::string recording = MessageOf<EcxGridExport>(
+      [&] { SaveGridAs("/tmp/missing-folder/x.rec", kRecordingKind, Grid, true, true, false, "", "", "", ""); });
+  EXPECT_EQ(recording.rfind("不能创建导出文件: ", 0), 0u) << recording;
+  EXPECT_NE(recording.find("/tmp/missing-folder/x.rec"), std::string::npos) << recording;
   TScratchFolder folder;
   EXPECT_EQ(
       MessageOf<EcxGridExport>([&] { SaveGridAsXLS(folder.File("no/such/folder/x"), Grid, true, true, true, "xls"); }),
-      "不能创建导出文件");
+      "不能创建导出文件: Cannot create file \"" + folder.File("no/such/folder/x.xls") + "\". No such file or directory");
   EXPECT_EQ(Grid->UpdateLockCount(), 0);
 }
 
