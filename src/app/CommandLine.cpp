@@ -7,6 +7,7 @@
 
 #include "app/DemoData.h"
 #include "app/ExportRun.h"
+#include "library/LibraryStartup.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -165,6 +166,7 @@ int EncodingCodePage(const std::string& AEncoding) {
 }
 
 int RunCommandLine(int argc, char** argv) {
+  StartKvPublic();
   std::vector<std::string> args(argv + 1, argv + argc);
   TCommand command;
   try {

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "export/core/ExportProvider.h"
-#include "writers/text/HtmlXmlTxtProvider.h"
+#include "writers/textfamily/HtmlXmlTxtProvider.h"
 
 namespace kv {
 

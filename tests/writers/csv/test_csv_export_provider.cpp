@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "../text/TextWritersSupport.h"
+#include "writers/text/TextWritersSupport.h"
 #include "export/core/Export.h"
 #include "platform/CodePage.h"
 #include "platform/Streams.h"
