@@ -1,6 +1,7 @@
 // Parsing and dispatch of the command line.
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -9,6 +10,7 @@
 #include "app/PaintRun.h"
 #include "app/TerminalGrid.h"
 #include "library/LibraryStartup.h"
+#include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 
@@ -31,7 +33,13 @@ const TValueOption ExportOptions[] = {
     {"--prefix", &TExportRequest::Prefix, true}, {"--suffix", &TExportRequest::Suffix, true},
     {"--into", &TExportRequest::Into},
     {"--size", &TExportRequest::Size},
+    {"--encoding", &TExportRequest::Encoding},
 };
+
+// The program's version.
+constexpr const char* kVersion = "0.1.0";
+
+bool IsHelp(const std::string& AArg) { return AArg == "--help" || AArg == "-h"; }
 
 // What the options are parsed for: `export`, `grid` (the data and the
 // layout only) or `paint` (the data, the layout, --output, --size, --expand).
@@ -133,6 +141,12 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs, TParseFor AFor
   if (!database && !request.Into.empty()) throw EUsageError("--into goes with --format sqlite only");
   if (database && request.Overwrite != TOverwrite::Ask)
     throw EUsageError("--yes and --no do not go with --format sqlite (a table of that name is replaced)");
+  if (!request.Encoding.empty()) {
+    if (EncodingCodePage(request.Encoding) == 0)
+      throw EUsageError("unknown encoding \"" + request.Encoding + "\" (supported: utf-8, gbk, gb18030)");
+    if (!fromCsv && !SameTextAscii(request.Format, "csv"))
+      throw EUsageError("--encoding goes with --csv or --format csv");
+  }
   return request;
 }
 
@@ -163,9 +177,17 @@ TCommand ParseCommandLine(const std::vector<std::string>& AArgs) {
   TCommand command;
   if (AArgs.empty()) throw EUsageError("a command is missing");
   const std::string& name = AArgs[0];
-  if (name == "--help" || name == "-h" || name == "help") {
+  // "--help" after a command shows the usage too, whatever else is given.
+  if ((name == "export" || name == "demo" || name == "grid" || name == "paint") && std::any_of(AArgs.begin() + 1, AArgs.end(), IsHelp)) {
+    command.Kind = TCommand::ckHelp;
+    return command;
+  }
+  if (IsHelp(name) || name == "help") {
     if (AArgs.size() > 1) throw EUsageError("unexpected argument \"" + AArgs[1] + "\"");
     command.Kind = TCommand::ckHelp;
+  } else if (name == "--version" || name == "-V") {
+    if (AArgs.size() > 1) throw EUsageError("unexpected argument \"" + AArgs[1] + "\"");
+    command.Kind = TCommand::ckVersion;
   } else if (name == "export") {
     command.Kind = TCommand::ckExport;
     command.Request = ParseExport(AArgs);
@@ -194,17 +216,19 @@ std::string UsageText() {
          "  kvpublic export (--db FILE (--table NAME | --query SQL) | --csv FILE)\n"
          "                  [--layout FILE.json] --format FORMAT --output PATH [--yes | --no]\n"
          "                  [--separator TEXT] [--prefix TEXT] [--suffix TEXT]   (txt only)\n"
-         "                  [--totals]\n"
+         "                  [--totals] [--encoding utf-8|gbk|gb18030]           (encoding: CSV in and out)\n"
          "                  [--into TABLE]                                      (sqlite only)\n"
          "  kvpublic grid (--db FILE (--table NAME | --query SQL) | --csv FILE) [--layout FILE.json]\n"
          "  kvpublic paint (--db FILE (--table NAME | --query SQL) | --csv FILE)\n"
          "                 [--layout FILE.json] --output FORM.png [--size WxH] [--expand]\n"
          "  kvpublic demo [DIR]\n"
-         "  kvpublic --help\n"
+         "  kvpublic --help | --version\n"
          "\n"
          "formats: " +
          SupportedFormats() +
          "\n"
+         "--csv FILE reads a CSV file with a header row (\"-\": standard input), UTF-8 unless\n"
+         "--encoding says GBK or GB18030; --format csv writes UTF-8 CSV unless --encoding says.\n"
          "txt: without --separator the cells are padded into columns; --separator, --prefix\n"
          "and --suffix put a text between cells, before and after every cell (may be empty).\n"
          "--yes / --no answer the question whether an existing file is replaced; without\n"
@@ -217,6 +241,15 @@ std::string UsageText() {
          "as PNG, default size 800x600, styled with panel.bmp, header.bmp and content.bmp\n"
          "from the current folder; --expand opens every group row first.\n"
          "exit codes: 0 written, 1 error, 2 bad arguments, 3 nothing written (cancelled or declined)\n";
+}
+
+std::string VersionText() { return std::string("kvpublic ") + kVersion + "\n"; }
+
+int EncodingCodePage(const std::string& AEncoding) {
+  if (AEncoding.empty() || SameTextAscii(AEncoding, "utf-8") || SameTextAscii(AEncoding, "utf8")) return CP_UTF8;
+  if (SameTextAscii(AEncoding, "gbk") || SameTextAscii(AEncoding, "cp936")) return 936;
+  if (SameTextAscii(AEncoding, "gb18030")) return 54936;
+  return 0;
 }
 
 int RunCommandLine(int argc, char** argv) {
@@ -233,6 +266,9 @@ int RunCommandLine(int argc, char** argv) {
     switch (command.Kind) {
       case TCommand::ckHelp:
         std::cout << UsageText();
+        return ExitWritten;
+      case TCommand::ckVersion:
+        std::cout << VersionText();
         return ExitWritten;
       case TCommand::ckExport:
         return RunExport(command.Request);

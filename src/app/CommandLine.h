@@ -8,8 +8,9 @@
 //                   [--into TABLE]                                          (sqlite only)
 //   kvpublic paint (--db FILE (--table NAME | --query SQL) | --csv FILE)
 //                  [--layout FILE.json] --output FORM.png [--size WxH] [--expand]
+//                   [--encoding utf-8|gbk|gb18030]                         (CSV in and out)
 //   kvpublic demo [DIR]
-//   kvpublic --help
+//   kvpublic --help | --version      (also: kvpublic export --help, kvpublic demo --help)
 //
 // Options take their value as the next argument or after "=" (--db=shop.db).
 // Values may not be empty, except those of the three text-format options
@@ -50,6 +51,9 @@ struct TExportRequest {
   std::string Prefix;     // --prefix
   std::string Suffix;     // --suffix
   std::string Into;       // --into: the table a database export creates (sqlite only)
+  // The encoding of CSV files read (--csv) and written (--format csv):
+  // "utf-8" (also when empty), "gbk" or "gb18030".
+  std::string Encoding;  // --encoding
   TOverwrite Overwrite = TOverwrite::Ask;
   // Run the totals command on the view before writing (--totals).
   bool Totals = false;
@@ -63,7 +67,7 @@ constexpr int DefaultPaintHeight = 600;
 constexpr int MaxPaintSide = 10000;
 
 struct TCommand {
-  enum TKind { ckHelp, ckExport, ckDemo, ckGrid, ckPaint } Kind = ckHelp;
+  enum TKind { ckHelp, ckVersion, ckExport, ckDemo, ckGrid, ckPaint } Kind = ckHelp;
   TExportRequest Request;              // of ckExport and ckPaint; the data and layout of ckGrid
   int PaintWidth = DefaultPaintWidth;  // of ckPaint
   int PaintHeight = DefaultPaintHeight;
@@ -75,6 +79,11 @@ TCommand ParseCommandLine(const std::vector<std::string>& AArgs);
 
 // The usage text, ending with a line break.
 std::string UsageText();
+// "kvpublic " and the program's version, ending with a line break.
+std::string VersionText();
+// The code page of an --encoding value (CP_UTF8 for an empty one); 0 when
+// the value names no supported encoding.
+int EncodingCodePage(const std::string& AEncoding);
 
 // Runs a whole command line and returns the exit code.
 int RunCommandLine(int argc, char** argv);

@@ -5,6 +5,7 @@
 #include "gridpack/DBCardView.h"
 #include "gridpack/DBTableView.h"
 #include "gridpack/Grid.h"
+#include "platform/CodePage.h"
 #include "platform/CsvLoader.h"
 #include "platform/Files.h"
 #include "platform/MemDataSet.h"
@@ -25,9 +26,17 @@ std::string BaseName(const std::string& AFileName) {
 TDataSource* LoadData(TComponent& AForm, const TExportRequest& ARequest, const TLoadProgress& AProgress,
                       TMemDataSet*& ADataSet) {
   ADataSet = new TMemDataSet(&AForm);
-  if (!ARequest.Csv.empty())
-    LoadCsvFile(ARequest.Csv, *ADataSet, AProgress);
-  else if (!ARequest.Table.empty())
+  if (!ARequest.Csv.empty()) {
+    const int codePage = EncodingCodePage(ARequest.Encoding);
+    try {
+      LoadCsvFile(ARequest.Csv, *ADataSet, AProgress, codePage);
+    } catch (const EDatabaseError& e) {
+      // A spreadsheet on a Chinese system saves CSV in GBK: say how to read it.
+      if (codePage == CP_UTF8 && e.Message().find("is not valid UTF-8") != std::string::npos)
+        throw EDatabaseError(e.Message() + " (a CSV file in GBK needs --encoding gbk)");
+      throw;
+    }
+  } else if (!ARequest.Table.empty())
     LoadSqliteTable(ARequest.Database, ARequest.Table, *ADataSet, AProgress);
   else
     LoadSqliteQuery(ARequest.Database, ARequest.Query, *ADataSet, AProgress);
@@ -100,6 +109,7 @@ void TExportForm::BuildDetail(const TExportRequest& ARequest, const TLayoutDetai
   TExportRequest detail;  // the detail data, as a request of its own
   if (!ADetail.Csv.empty()) {
     detail.Csv = ADetail.Csv;
+    detail.Encoding = ARequest.Encoding;
     if (detail.Csv[0] != PathDelim) detail.Csv = ExtractFilePath(ExpandFileName(ARequest.Layout)) + detail.Csv;
   } else {
     if (ARequest.Database.empty())

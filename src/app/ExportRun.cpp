@@ -21,6 +21,7 @@
 #include "platform/MemDataSet.h"
 #include "platform/ScriptedUI.h"
 #include "platform/TerminalUI.h"
+#include "writers/csv/CSVExportProvider.h"
 
 namespace kv::app {
 
@@ -61,9 +62,26 @@ void RunXml(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) {
   SaveGridAsXML(fileName, &AGrid, true, true, ExportFileExt(fileName));
 }
 
+void RunCsv(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) {
+  std::string fileName;
+  if (!PromptTarget("CSV文件(*.csv)|*.csv", ".csv", fileName)) return;
+  SaveGridAs(fileName, cxExportToCsv, &AGrid, true, true, false, "", "", "", ExportFileExt(fileName));
+}
+
 const TExportFormat Formats[] = {
     {"dbf", ".dbf", RunDbf, true}, {"xls", ".xls", RunXls}, {"txt", ".txt", RunText},
-    {"html", ".html", RunHtml},    {"xml", ".xml", RunXml},   {"sqlite", ".db", nullptr, true},
+    {"html", ".html", RunHtml},    {"xml", ".xml", RunXml},   {"csv", ".csv", RunCsv},
+    {"sqlite", ".db", nullptr, true},
+};
+
+// Sets the CSV writer's code page for one command and puts it back after.
+class TCSVCodePageScope {
+ public:
+  explicit TCSVCodePageScope(int ACodePage) : FSaved(CSVExportCodePage()) { SetCSVExportCodePage(ACodePage); }
+  ~TCSVCodePageScope() { SetCSVExportCodePage(FSaved); }
+
+ private:
+  int FSaved;
 };
 
 // Which file a name stands for, to tell whether an export replaced it.
@@ -128,6 +146,11 @@ int RunExport(const TExportRequest& ARequest) {
   if (ARequest.Totals && layout && layout->View != TLayoutViewKind::Banded)
     throw Exception("layout " + ARequest.Layout +
                     ": --totals needs a banded view, and the layout has \"view\": \"table\"");
+  // Only pages and documents nest the detail records in their master rows.
+  if (layout && layout->Detail && !SameTextAscii(format->Name, "html") && !SameTextAscii(format->Name, "xml"))
+    std::cerr << "kvpublic: note: the " << format->Name
+              << " format holds the master rows only; the layout's detail level is written by html and xml\n";
+  TCSVCodePageScope csvCodePage(EncodingCodePage(ARequest.Encoding));
 
   // The form a desktop host would hold: data, grid, views.
   TExportForm form(ARequest, layout ? &*layout : nullptr, [&progress](int ACount) { progress.RecordsLoaded(ACount); });

@@ -115,8 +115,9 @@ class TcxGridCustomExport {
   // Creates the provider of AExportKind for AFileName through the engine's
   // registry and keeps its references; a stream error while doing so (a
   // target file that cannot be created) becomes EcxGridExport
-  // (scxCantCreateExportOutputFile, followed by the file error in
-  // parentheses); other errors pass through.
+  // (scxCantCreateExportOutputFile, followed by the stream error's message in
+  // parentheses, which names the file and the system's reason); other errors
+  // pass through.
   // ALayoutInfo: the layout object to read (detail exporters), or nullptr
   // to take the view's own when first needed.
   TcxGridCustomExport(const std::string& AFileName, int AExportKind, TcxCustomGridView* AView, TcxGrid* AGrid,

@@ -219,6 +219,10 @@ class TcxGridTableViewExport : public TcxGridCustomExport {
   // The base's (grid mode back on), then the lists freed.
   void AfterBuild() override;
 
+  // The layout for a provider that writes a list of records
+  // (IcxRecordListFormat): a caption row, then a row per data record.
+  void LayOutRecordList();
+
   // --- Steps ---------------------------------------------------------------
   // Indent, preview and cells of a data row.
   virtual void ExportDataRow(int& ATop, int& ALeft, TcxCustomGridRecord* ARecord);

@@ -4,6 +4,7 @@
 
 #include "commands/GridCommands.h"
 #include "export/core/ExportEngine.h"
+#include "writers/csv/CSVExportProvider.h"
 #include "writers/html/HTMLExportProvider.h"
 #include "writers/text/TXTExportProvider.h"
 #include "writers/xls/XLSExportProvider.h"
@@ -18,6 +19,7 @@ void StartKvPublic() {
         RegisterHTMLExportProvider,  // kind 2
         RegisterTXTExportProvider,   // kind 4
         RegisterXMLExportProvider,   // kind 3
+        RegisterCSVExportProvider,   // kind 5
     });
     RegisterGridMenuCommands();
     return true;

@@ -12,9 +12,9 @@ namespace kv {
 
 // Hands the export engine the writers' registration functions in their
 // documented order: Excel workbook (kind 1), then the text family: HTML page
-// (kind 2), text file (kind 4), XML document (kind 3); the engine runs them at
-// its start-up.  Hands the grid pack the commands of its context menu items
-// (RegisterGridMenuCommands).
+// (kind 2), text file (kind 4), XML document (kind 3); then the CSV file
+// (kind 5).  The engine runs them at its start-up.  Hands the grid pack the
+// commands of its context menu items (RegisterGridMenuCommands).
 void StartKvPublic();
 
 }  // namespace kv

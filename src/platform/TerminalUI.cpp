@@ -29,24 +29,29 @@ std::string TerminalText(const std::string& AText) {
 
 struct TButton {
   int Id;
-  const char* Word;  // typed answer (its first letter works too)
+  const char* Word;     // typed answer (its first letter works too)
+  const char* Chinese;  // the button's caption on a Chinese system, also an answer
 };
+
+constexpr TButton kOk{IDOK, "ok", "确定"}, kCancel{IDCANCEL, "cancel", "取消"}, kAbort{IDABORT, "abort", "中止"},
+    kRetry{IDRETRY, "retry", "重试"}, kIgnore{IDIGNORE, "ignore", "忽略"}, kYes{IDYES, "yes", "是"},
+    kNo{IDNO, "no", "否"};
 
 // The buttons of a message box, in their order on screen.
 std::vector<TButton> ButtonsOf(int AFlags) {
   switch (AFlags & 0x0F) {
     case MB_OKCANCEL:
-      return {{IDOK, "ok"}, {IDCANCEL, "cancel"}};
+      return {kOk, kCancel};
     case MB_ABORTRETRYIGNORE:
-      return {{IDABORT, "abort"}, {IDRETRY, "retry"}, {IDIGNORE, "ignore"}};
+      return {kAbort, kRetry, kIgnore};
     case MB_YESNOCANCEL:
-      return {{IDYES, "yes"}, {IDNO, "no"}, {IDCANCEL, "cancel"}};
+      return {kYes, kNo, kCancel};
     case MB_YESNO:
-      return {{IDYES, "yes"}, {IDNO, "no"}};
+      return {kYes, kNo};
     case MB_RETRYCANCEL:
-      return {{IDRETRY, "retry"}, {IDCANCEL, "cancel"}};
+      return {kRetry, kCancel};
     default:
-      return {{IDOK, "ok"}};
+      return {kOk};
   }
 }
 
@@ -139,7 +144,12 @@ bool TTerminalUIService::OpenDialog(const TSaveDialogRequest& ARequest, std::str
 int TTerminalUIService::MessageBox(const std::string& AText, const std::string& ACaption, int AFlags) {
   std::vector<TButton> buttons = ButtonsOf(AFlags);
   std::string choices;
-  for (const TButton& b : buttons) choices += std::string(choices.empty() ? "" : "/") + b.Word;
+  std::string chinese;
+  for (const TButton& b : buttons) {
+    choices += std::string(choices.empty() ? "" : "/") + b.Word;
+    chinese += std::string(chinese.empty() ? "" : "/") + b.Chinese;
+  }
+  choices += ", " + chinese;
   std::string head = (ACaption.empty() ? std::string() : "[" + ACaption + "]\n") + TerminalText(AText) + "\n";
   if (!Interactive()) {
     Write(head + "(" + choices + ") " + WordOf(DefaultMessageBoxAnswer(AFlags)) + " (no terminal to answer)\n");
@@ -156,7 +166,9 @@ int TTerminalUIService::MessageBox(const std::string& AText, const std::string& 
     std::string answer = LowerCaseAscii(Trim(line));
     if (buttons.size() == 1 && answer.empty()) return buttons[0].Id;
     for (const TButton& b : buttons)
-      if (!answer.empty() && (answer == b.Word || (answer.size() == 1 && answer[0] == b.Word[0]))) return b.Id;
+      if (!answer.empty() &&
+          (answer == b.Word || answer == b.Chinese || (answer.size() == 1 && answer[0] == b.Word[0])))
+        return b.Id;
   }
 }
 

@@ -35,9 +35,9 @@ TEST_F(CommandLine, BadArgumentsExitWithTwoAndTheUsage) {
   } cases[] = {
       {{}, "a command is missing"},
       {{"convert"}, "unknown command \"convert\""},
-      {{"export", "--csv", "a.csv", "--output", "o.dbf"}, "--format is missing (dbf, xls, txt, html, xml, sqlite)"},
+      {{"export", "--csv", "a.csv", "--output", "o.dbf"}, "--format is missing (dbf, xls, txt, html, xml, csv, sqlite)"},
       {{"export", "--csv", "a.csv", "--format", "pdf", "--output", "o"},
-       "unknown format \"pdf\" (supported: dbf, xls, txt, html, xml, sqlite)"},
+       "unknown format \"pdf\" (supported: dbf, xls, txt, html, xml, csv, sqlite)"},
       {{"export", "--csv", "a.csv", "--format", "xls", "--output", "o", "--separator", ";"},
        "--separator goes with --format txt only"},
       {{"export", "--csv", "a.csv", "--format", "dbf", "--output", "o", "--suffix=", "--prefix=["},
@@ -78,6 +78,11 @@ TEST_F(CommandLine, BadArgumentsExitWithTwoAndTheUsage) {
        "option --size does not go with export"},
       {{"export", "--csv", "a.csv", "--format", "xls", "--output", "o", "--expand"},
        "option --expand does not go with export"},
+      {{"export", "--csv", "a.csv", "--format", "csv", "--output", "o", "--encoding", "latin1"},
+       "unknown encoding \"latin1\" (supported: utf-8, gbk, gb18030)"},
+      {{"export", "--db", "a.db", "--table", "t", "--format", "xls", "--output", "o", "--encoding", "gbk"},
+       "--encoding goes with --csv or --format csv"},
+      {{"--version", "x"}, "unexpected argument \"x\""},
   };
   for (const auto& c : cases) {
     TRun run = RunProgram(c.Args, dir);
@@ -90,9 +95,29 @@ TEST_F(CommandLine, BadArgumentsExitWithTwoAndTheUsage) {
     EXPECT_EQ(run.Code, 2) << size;
     EXPECT_TRUE(Contains(run.Err, "--size must be WIDTHxHEIGHT")) << size << ": " << run.Err;
   }
-  TRun help = RunProgram({"--help"}, dir);
-  EXPECT_EQ(help.Code, 0);
-  EXPECT_TRUE(Contains(help.Out, "kvpublic export"));
+  // --help, also after a command and among other options, and --version.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-h"}, {"export", "--help"}, {"export", "--csv", "a.csv", "--bogus", "--help"}, {"demo", "--help"}}) {
+    TRun help = RunProgram(args, dir);
+    EXPECT_EQ(help.Code, 0) << args.back();
+    EXPECT_TRUE(Contains(help.Out, "kvpublic export")) << help.Out;
+    EXPECT_TRUE(Contains(help.Out, "formats: dbf, xls, txt, html, xml, csv, sqlite")) << help.Out;
+    EXPECT_EQ(help.Err, "");
+  }
+  TRun version = RunProgram({"--version"}, dir);
+  EXPECT_EQ(version.Code, 0);
+  EXPECT_EQ(version.Out.rfind("kvpublic ", 0), 0u) << version.Out;
+  EXPECT_TRUE(version.Out.size() > 10 && version.Out.back() == '\n') << version.Out;
+}
+
+TEST_F(CommandLine, MissingFolderNamesTheFileAndTheReasonInEveryFormat) {
+  for (const char* format : {"dbf", "xls", "txt", "html", "xml", "csv"}) {
+    const std::string target = dir.File(std::string("no/such/out.") + format);
+    TRun run = RunProgram({"export", "--csv", csv, "--format", format, "--output", target, "--yes"}, dir);
+    EXPECT_EQ(run.Code, 1) << format;
+    EXPECT_TRUE(Contains(run.Err, "\"" + target + "\"")) << format << ": " << run.Err;
+    EXPECT_TRUE(Contains(run.Err, "No such file or directory")) << format << ": " << run.Err;
+  }
 }
 
 TEST_F(CommandLine, WritesAndAnswersTheOverwriteQuestion) {
@@ -112,7 +137,7 @@ TEST_F(CommandLine, WritesAndAnswersTheOverwriteQuestion) {
   // Nobody to ask: the question is shown and answered No.
   TRun batch = RunProgram({"export", "--csv", csv, "--format", "dbf", "--output", out}, dir);
   EXPECT_EQ(batch.Code, 3);
-  EXPECT_TRUE(Contains(batch.Err, "[提示信息]\n  文件: " + out + " 已经存在,\n是否替换原有文件? \n(yes/no) no"))
+  EXPECT_TRUE(Contains(batch.Err, "[提示信息]\n  文件: " + out + " 已经存在,\n是否替换原有文件? \n(yes/no, 是/否) no"))
       << batch.Err;
   EXPECT_EQ(ReadFileBytes(out), "keep me");
 

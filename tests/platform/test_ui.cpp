@@ -87,7 +87,22 @@ TEST(TerminalUI, AsksUntilAButtonIsNamed) {
   EXPECT_NE(out.find("[提示信息]\n  文件: a 已经存在,\n是否替换原有文件? \n"), std::string::npos) << out;
   EXPECT_EQ(out.find('\r'), std::string::npos);
   // Asked twice: the first answer named no button.
-  EXPECT_NE(out.find("(yes/no) (yes/no) "), std::string::npos) << out;
+  EXPECT_NE(out.find("(yes/no, 是/否) (yes/no, 是/否) "), std::string::npos) << out;
+}
+
+TEST(TerminalUI, ChineseAndShortAnswers) {
+  const struct {
+    const char* Input;
+    int Flags, Expected;
+  } cases[] = {
+      {"是\n", MB_YESNO, IDYES},      {"否\n", MB_YESNO, IDNO},          {" 是 \n", MB_YESNO, IDYES},
+      {"y\n", MB_YESNO, IDYES},       {"N\n", MB_YESNO, IDNO},           {"取消\n", MB_YESNOCANCEL, IDCANCEL},
+      {"确定\n", MB_OKCANCEL, IDOK},  {"是否\n否\n", MB_YESNO, IDNO},  // "是否" names no button: asked again
+  };
+  for (const auto& c : cases) {
+    TTerminalRun run(c.Input);
+    EXPECT_EQ(run.Service->MessageBox("q", "", c.Flags), c.Expected) << c.Input;
+  }
 }
 
 TEST(TerminalUI, EndOfInputAndNoTerminalGiveTheSafeAnswer) {

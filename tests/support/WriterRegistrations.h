@@ -1,5 +1,5 @@
 // For test programs of the layers between the writers and the library (the
-// writers' own tests, the commands): the engine starts with the four writers
+// writers' own tests, the commands): the engine starts with the five writers
 // registered, in the order the library registers them.  Include it in one
 // source file of the program; it adds a gtest environment.
 #pragma once
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "export/core/ExportEngine.h"
+#include "writers/csv/CSVExportProvider.h"
 #include "writers/html/HTMLExportProvider.h"
 #include "writers/text/TXTExportProvider.h"
 #include "writers/xls/XLSExportProvider.h"
@@ -17,8 +18,8 @@ namespace kv::testing {
 class TWriterRegistrations : public ::testing::Environment {
  public:
   void SetUp() override {
-    SetExportProviderUnits(
-        {RegisterXLSExportProvider, RegisterHTMLExportProvider, RegisterTXTExportProvider, RegisterXMLExportProvider});
+    SetExportProviderUnits({RegisterXLSExportProvider, RegisterHTMLExportProvider, RegisterTXTExportProvider,
+                            RegisterXMLExportProvider, RegisterCSVExportProvider});
   }
 };
 

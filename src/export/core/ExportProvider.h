@@ -32,6 +32,18 @@ enum : int {
   cxExportToHtml = 2,
   cxExportToXml = 3,
   cxExportToText = 4,
+  cxExportToCsv = 5,
+};
+
+// A provider that writes a list of records rather than a picture of the
+// view also implements this interface.  The view exporters then lay the view
+// out as such a list: one row of column captions, then one row per data
+// record (master rows included, without their details), every visible column
+// in one cell of its own, in the order of the headers; no band captions,
+// group rows, previews or footers.
+class IcxRecordListFormat {
+ public:
+  virtual ~IcxRecordListFormat() = default;
 };
 
 // The provider interface.  The 20 operations are declared in their slot order.

@@ -40,10 +40,10 @@ TEST_F(Registry, DuplicateKindOrClassOrEmptyClassIsRefusedAndChangesNothing) {
 
 TEST_F(Registry, UnsupportedKindNamesTheKind) {
   try {
-    TcxExport::CreateProvider(5, "/tmp/x.out");
+    TcxExport::CreateProvider(6, "/tmp/x.out");
     FAIL() << "no error";
   } catch (const EcxExportData& e) {
-    EXPECT_STREQ(e.what(), "不支持导出类型: 5");
+    EXPECT_STREQ(e.what(), "不支持导出类型: 6");
   }
   EXPECT_THROW(TcxExport::FindProviderClass(-1), EcxExportData);
 }

@@ -85,10 +85,11 @@ TEST_F(GridExportEntry, ActiveLevelsViewWithoutExporterRaisesWhateverIsFocused) 
 }
 
 TEST_F(GridExportEntry, ProviderThatCannotCreateItsFileRaisesCantCreateWithTheFileAndReason) {
-  EXPECT_EQ(MessageOf<EcxGridExport>([&] {
-              SaveGridAs("/tmp/missing-folder/x.rec", kRecordingKind, Grid, true, true, false, "", "", "", "");
-            }).rfind("不能创建导出文件 (", 0),
-            0u);
+  // The engine's message, then which file and why.
+  const std::string recording = MessageOf<EcxGridExport>(
+      [&] { SaveGridAs("/tmp/missing-folder/x.rec", kRecordingKind, Grid, true, true, false, "", "", "", ""); });
+  EXPECT_EQ(recording.rfind("不能创建导出文件 (", 0), 0u) << recording;
+  EXPECT_NE(recording.find("/tmp/missing-folder/x.rec"), std::string::npos) << recording;
   EXPECT_EQ(Grid->UpdateLockCount(), 0);
 }
 

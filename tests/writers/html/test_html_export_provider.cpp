@@ -328,7 +328,7 @@ TEST_F(HTMLExportProvider, RegisteredAsKindTwoBeforeTextAndXml) {
   std::vector<int> kinds;
   for (const TcxExportProviderClass& c : TcxExport::RegisteredProviders())
     if (c.ExportKind() >= cxExportToHtml) kinds.push_back(c.ExportKind());
-  EXPECT_EQ(kinds, (std::vector<int>{cxExportToHtml, cxExportToText, cxExportToXml}));
+  EXPECT_EQ(kinds, (std::vector<int>{cxExportToHtml, cxExportToText, cxExportToXml, cxExportToCsv}));
   auto created = TcxExport::CreateProvider(cxExportToHtml, FFolder.File("k.html"));
   EXPECT_NE(dynamic_cast<TcxHTMLExportProvider*>(created.get()), nullptr);
   EXPECT_TRUE(std::dynamic_pointer_cast<IcxExportProvider>(created)->AcceptsGraphics());

@@ -1,0 +1,166 @@
+"""CSV in and out through the command line, judged by Python's csv module and
+LibreOffice's CSV import: every value of a tricky CSV (separators, quotes and
+line breaks inside values, Chinese and a character outside the Basic
+Multilingual Plane, spaces, empty values) comes back from --format csv, read
+from a file, from standard input and from a GBK file; a banded, grouped
+layout with footers becomes a caption row and one row per record; a layout
+with a detail level gets the one-line notice."""
+import csv
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from lxml import etree
+
+KVPUBLIC = os.environ["KVPUBLIC"]
+FAILURES = []
+
+
+def expect(label, got, want):
+    if got != want:
+        FAILURES.append(f"{label}: got {got!r}, expected {want!r}")
+
+
+def run(*args, stdin=None):
+    result = subprocess.run([KVPUBLIC, *args], capture_output=True, input=stdin,
+                            stdin=None if stdin is not None else subprocess.DEVNULL)
+    if result.returncode != 0:
+        FAILURES.append(f"kvpublic {' '.join(args)}: exit {result.returncode}: {result.stderr.decode()}")
+    return result
+
+
+HEADER = ["名称", "note", "code"]
+ROWS = [
+    ["张三", "a, b and c", "A1"],
+    ["李四", 'say "hi"', "B2"],
+    ["王五", "two\r\nlines", "C3"],
+    ["赵六", "lf\nonly", "D4"],
+    ["emoji \U0001F600", "  spaced  ", "E5"],
+    ["空", "", "F6"],
+]
+
+
+def csv_bytes(rows, encoding):
+    out = io.StringIO(newline="")
+    csv.writer(out, lineterminator="\r\n").writerows(rows)
+    return out.getvalue().encode(encoding)
+
+
+def read_csv(path, encoding):
+    with open(path, encoding=encoding, newline="") as f:
+        return list(csv.reader(f))
+
+
+def paragraph_text(node, ns):
+    """The text of an ODF paragraph, its space elements (text:s) included."""
+    out = node.text or ""
+    for child in node:
+        if child.tag == "{%s}s" % ns["text"]:
+            out += " " * int(child.get("{%s}c" % ns["text"], "1"))
+        elif child.tag == "{%s}line-break" % ns["text"]:
+            out += "\n"
+        else:
+            out += paragraph_text(child, ns)
+        out += child.tail or ""
+    return out
+
+
+def lo_cells(path, profile, outdir):
+    """The cell texts LibreOffice's CSV import gives, row by row."""
+    subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless",
+                    "--infilter=CSV:44,34,76,1,,0,false,false", "--convert-to", "fods", path, "--outdir", outdir],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600, check=True)
+    ns = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+          "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0"}
+    doc = etree.parse(os.path.join(outdir, os.path.splitext(os.path.basename(path))[0] + ".fods"))
+    rows = []
+    for row in doc.iterfind(".//table:table-row", ns):
+        cells = []
+        for cell in row.iterfind("table:table-cell", ns):
+            text = "\n".join(paragraph_text(p, ns) for p in cell.iterfind("text:p", ns))
+            cells += [text] * int(cell.get("{%s}number-columns-repeated" % ns["table"], "1"))
+        while cells and cells[-1] == "":
+            cells.pop()
+        if cells:
+            rows.append(cells)
+    return rows
+
+
+def main():
+    tmp = tempfile.mkdtemp(prefix="kv_csv_readers_")
+    try:
+        source = os.path.join(tmp, "people.csv")
+        with open(source, "wb") as f:
+            f.write(csv_bytes([HEADER] + ROWS, "utf-8"))
+        want = [HEADER] + ROWS
+
+        # From a file, to UTF-8 with a byte-order mark.
+        out = os.path.join(tmp, "out.csv")
+        run("export", "--csv", source, "--format", "csv", "--output", out, "--yes")
+        with open(out, "rb") as f:
+            expect("out.csv starts with the UTF-8 mark", f.read(3), b"\xef\xbb\xbf")
+        expect("out.csv read by csv", read_csv(out, "utf-8-sig"), want)
+
+        # From standard input.
+        piped = os.path.join(tmp, "piped.csv")
+        with open(source, "rb") as f:
+            run("export", "--csv", "-", "--format", "csv", "--output", piped, "--yes", stdin=f.read())
+        expect("piped.csv read by csv", read_csv(piped, "utf-8-sig"), want)
+
+        # A GBK file in, GBK out (GBK has no emoji: that row is left out here).
+        gbk_rows = [HEADER] + [r for r in ROWS if "\U0001F600" not in r[0]]
+        gbk_in = os.path.join(tmp, "gbk-in.csv")
+        with open(gbk_in, "wb") as f:
+            f.write(csv_bytes(gbk_rows, "gbk"))
+        gbk_out = os.path.join(tmp, "gbk-out.csv")
+        run("export", "--csv", gbk_in, "--encoding", "gbk", "--format", "csv", "--output", gbk_out, "--yes")
+        expect("gbk-out.csv read by csv as GBK", read_csv(gbk_out, "gbk"), gbk_rows)
+        # Without --encoding the GBK file is refused with a hint.
+        refused = subprocess.run([KVPUBLIC, "export", "--csv", gbk_in, "--format", "csv", "--output",
+                                  os.path.join(tmp, "x.csv"), "--yes"], capture_output=True, stdin=subprocess.DEVNULL)
+        expect("GBK read as UTF-8: exit code", refused.returncode, 1)
+        expect("GBK read as UTF-8: hint", "--encoding gbk" in refused.stderr.decode(), True)
+
+        # LibreOffice's CSV import gives back every value.
+        profile, lo_out = os.path.join(tmp, "profile"), os.path.join(tmp, "lo")
+        lo_rows = lo_cells(out, profile, lo_out)
+        expect("LibreOffice rows", len(lo_rows), len(want))
+        for r, (got, row) in enumerate(zip(lo_rows, want)):
+            # LibreOffice keeps line breaks inside a cell as paragraphs.
+            expect(f"LibreOffice row {r}", got, [v.replace("\r\n", "\n") for v in row])
+
+        # A banded, grouped layout with footers: captions, then the records.
+        demo = os.path.join(tmp, "demo")
+        run("demo", demo)
+        orders = os.path.join(tmp, "orders.csv")
+        result = run("export", "--db", os.path.join(demo, "shop.db"), "--table", "orders", "--layout",
+                     os.path.join(demo, "orders.layout.json"), "--format", "csv", "--output", orders, "--yes")
+        expect("orders.csv: no notice", result.stderr.decode(), "")
+        rows = read_csv(orders, "utf-8-sig")
+        expect("orders.csv: caption row and one row per order", len(rows), 1 + 3000)
+        widths = {len(r) for r in rows}
+        expect("orders.csv: every row as wide as the caption row", widths, {len(rows[0])})
+        layout = json.load(open(os.path.join(demo, "orders.layout.json"), encoding="utf-8"))
+        captions = [c.get("caption", c.get("field")) for c in layout.get("columns", []) if c.get("visible", True)]
+        expect("orders.csv: the captions are the layout's visible columns", sorted(rows[0]), sorted(captions))
+        # A layout with a detail level: the master rows and a notice.
+        lines = os.path.join(tmp, "lines.csv")
+        result = run("export", "--db", os.path.join(demo, "shop.db"), "--table", "recent_orders", "--layout",
+                     os.path.join(demo, "order-lines.layout.json"), "--format", "csv", "--output", lines, "--yes")
+        expect("lines.csv: the notice", result.stderr.decode().startswith("kvpublic: note: the csv format holds the "
+                                                                          "master rows only"), True)
+        expect("lines.csv: one row per master", len(read_csv(lines, "utf-8-sig")), 1 + 150)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+    for f in FAILURES:
+        print("FAIL:", f)
+    print("CSV read back as written" if not FAILURES else f"{len(FAILURES)} failures")
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
