@@ -69,6 +69,7 @@ int LevelCount(const TcxGridBand* ABand) {
 
 int TcxGridBandedTableViewInfo::BandWidth(const TcxGridBand* ABand, int AExtra) const {
   if (ABand->Width() > 0) return ABand->Width() + AExtra;
+  if (auto known = FBandWidths.find(ABand); known != FBandWidths.end()) return known->second + AExtra;
   int width = 0;
   std::vector<TcxGridBand*> children = ShownChildBands(ABand);
   if (!children.empty()) {
@@ -80,6 +81,7 @@ int TcxGridBandedTableViewInfo::BandWidth(const TcxGridBand* ABand, int AExtra) 
       width = std::max(width, rowWidth);
     }
   }
+  FBandWidths.emplace(ABand, width);
   return width + AExtra;
 }
 
@@ -91,6 +93,13 @@ void TcxGridBandedTableViewInfo::Calculate(int AFirstRecordIndex, const TRect& A
 }
 
 void TcxGridBandedTableViewInfo::CalculateHeader(int ATop, const TRect& ABounds) {
+  // Widths are kept while the header is laid out, and only then: the bands
+  // may change between two layouts.
+  struct TWidthsKept {
+    std::unordered_map<const TcxGridBand*, int>& Widths;
+    ~TWidthsKept() { Widths.clear(); }
+  } widthsKept{FBandWidths};
+  FBandWidths.clear();
   const TcxGridBandedTableView* view = GridView();
   const TcxGridBandedTableOptionsView& options = view->OptionsView;
   FBands.FItems.clear();

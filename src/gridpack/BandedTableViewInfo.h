@@ -57,6 +57,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gridpack/TableViewInfo.h"
@@ -143,12 +144,15 @@ class TcxGridBandedTableViewInfo : public TcxGridTableViewInfo {
   void CalculateHeader(int ATop, const TRect& ABounds) override;
 
  private:
-  // The width of a band with AExtra added (see the formulas above).
+  // The width of a band with AExtra added (see the formulas above).  While
+  // the header is laid out the widths are kept (FBandWidths), so that every
+  // band is measured once however deep the bands are nested.
   int BandWidth(const TcxGridBand* ABand, int AExtra) const;
   // Lays out ABand and what it holds from ALeft, no further right than AClip.
   void PlaceBand(TcxGridBand* ABand, int ALeft, int ADepth, int AExtra, int AClip);
 
   TcxGridBandsViewInfo FBands;
+  mutable std::unordered_map<const TcxGridBand*, int> FBandWidths;  // during CalculateHeader only
   int FLineCount = 0;
   int FBandHeaderHeight = 0;
   int FBandLevelCount = 0;

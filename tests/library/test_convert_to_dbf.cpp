@@ -1,5 +1,5 @@
 // The exported ConvertToDBF: quiet returns, prompt, fix-up, overwrite
-// question, deletion of the old table, and the export itself.
+// question, replacement of the old table, and the export itself.
 #include <gtest/gtest.h>
 
 #include "dbf/XBase.h"
@@ -81,9 +81,10 @@ TEST_F(ConvertToDBFTest, NoLeavesTheExistingFileUntouched) {
   EXPECT_EQ(ui.Questions()[1].Text, "  文件: " + dir.File("report.DBF") + " 已经存在,\r是否替换原有文件? ");
 }
 
-TEST_F(ConvertToDBFTest, YesDeletesTheOldTableFirstAndLeavesItsMemoFile) {
+TEST_F(ConvertToDBFTest, YesReplacesTheOldTableAndLeavesItsMemoFile) {
   // A second name for the old file's data shows whether the old file was
-  // deleted (its data stays) or rewritten in place (its data changes).
+  // replaced by a new one (its data stays) or rewritten in place (its data
+  // changes).  The table has no memo field: the memo file is not its own.
   dir.Write("report.dbf", std::string(5000, 'x'));
   std::filesystem::create_hard_link(dir.File("report.dbf"), dir.File("second-name"));
   dir.Write("report.dbt", "old memo");

@@ -44,6 +44,7 @@ class TBook {
     FEntry = {{"file", AName},
               {"cols", ACols},
               {"rows", ARows},
+              {"texts_cut", 0},
               {"cells", json::array()},
               {"styles", json::array()},
               {"merged", json::array()},
@@ -59,6 +60,8 @@ class TBook {
   }
   void Number(int ACol, int ARow, double AValue, int AFormat = 0) { Expect(ACol, ARow, "number", AValue, AFormat); }
   void Text(int ACol, int ARow, const std::string& AUtf8) { Expect(ACol, ARow, "text", AUtf8); }
+  // Records a text longer than a cell holds (Finish reports it).
+  void TextCut() { FEntry["texts_cut"] = FEntry["texts_cut"].get<int>() + 1; }
 
   // Gives a cell (or an area) a style and records it.
   void Styled(int ACol, int ARow, const TcxExportCellStyle& AStyle, int ARowSpan = 1, int AColSpan = 1) {
@@ -289,6 +292,7 @@ json Values(const std::string& ADir) {
        [wideLong](TBook& b, int r) {
          b.P().PutWideText(1, r, wideLong);
          b.Text(1, r, Utf16ToUtf8(wideLong.substr(0, 32767)));
+         b.TextCut();
        }},
       {"empty",
        [](TBook& b, int r) {

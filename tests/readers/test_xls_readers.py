@@ -59,9 +59,12 @@ def excel_to_datetime_lo(serial):
 
 def cut_error(book):
     rows, cols = max(0, book["rows"] - 65536), max(0, book["cols"] - 256)
-    if rows == 0 and cols == 0:
-        return None
-    return "超出MS Excel工作表的范围, 有 %d 行和 %d 列未导出" % (rows, cols)
+    parts = []
+    if rows or cols:
+        parts.append("超出MS Excel工作表的范围, 有 %d 行和 %d 列未导出" % (rows, cols))
+    if book["texts_cut"]:
+        parts.append("有 %d 个单元格的文本超过32767个字符, 只导出了前32767个字符" % book["texts_cut"])
+    return "; ".join(parts) or None
 
 
 def tall_value(r, c):
