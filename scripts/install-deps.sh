@@ -5,9 +5,9 @@
 #   scripts/install-deps.sh bench     the above, plus benchmark peers
 set -euo pipefail
 level=${1:-build}
-pkgs=(g++ cmake make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev)
+pkgs=(g++ cmake make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libreoffice-dev)
 if [[ $level == test || $level == bench ]]; then
-  pkgs+=(python3 python3-xlrd python3-olefile python3-dbfread python3-lxml xsltproc antiword
+  pkgs+=(python3 python3-xlrd python3-olefile python3-dbfread python3-lxml xsltproc antiword catdoc poppler-utils
          libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-base-drivers
          chromium fonts-wqy-microhei)
 fi

@@ -12,6 +12,7 @@
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/Grid.h"
 #include "commands/ExportPrompt.h"
+#include "commands/WordExport.h"
 #include "library/Exports.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -58,9 +59,16 @@ void RunXml(TcxGrid& AGrid, TcxGridTableView&, const TExportRequest&) {
   SaveGridAsXML(fileName, &AGrid, true, true, ExportFileExt(fileName));
 }
 
+// The Word document, written through the word processor without showing it.
+void RunDoc(TcxGrid& AGrid, TcxGridTableView&, const TExportRequest&) {
+  std::string fileName;
+  if (!PromptTarget("Word文件(*.doc)|*.doc", ".doc", fileName)) return;
+  WriteGridToWord(&AGrid, fileName, false);
+}
+
 const TExportFormat Formats[] = {
     {"dbf", ".dbf", RunDbf, true}, {"xls", ".xls", RunXls}, {"txt", ".txt", RunText},
-    {"html", ".html", RunHtml},    {"xml", ".xml", RunXml},
+    {"html", ".html", RunHtml},    {"xml", ".xml", RunXml},   {"doc", ".doc", RunDoc, true},
 };
 
 // Puts the current directory back when the command ends (the save dialog
@@ -129,6 +137,10 @@ int RunExport(const TExportRequest& ARequest) {
     if (q.Kind == TUIQuestionKind::SaveDialog && q.Answer == IDCANCEL) {
       std::cerr << "kvpublic: nothing written: the save prompt was cancelled\n";
       return ExitNothingWritten;
+    }
+    if (q.Kind == TUIQuestionKind::ShowMessage) {  // the library gave up with a notice
+      std::cerr << "kvpublic: nothing written: " << q.Text << "\n";
+      return ExitError;
     }
     if (q.Kind == TUIQuestionKind::MessageBox && q.Answer == IDNO) {
       std::cerr << "kvpublic: nothing written: \"" << target << "\" exists and was kept\n";
