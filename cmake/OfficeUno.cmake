@@ -15,6 +15,8 @@ set(KV_UNO_TYPES
   com.sun.star.beans.PropertyValue
   com.sun.star.bridge.UnoUrlResolver
   com.sun.star.connection.NoConnectException
+  com.sun.star.container.XEnumeration
+  com.sun.star.container.XEnumerationAccess
   com.sun.star.container.XIndexAccess
   com.sun.star.document.XDocumentInsertable
   com.sun.star.frame.Desktop
@@ -23,6 +25,7 @@ set(KV_UNO_TYPES
   com.sun.star.frame.XModel
   com.sun.star.frame.XStorable
   com.sun.star.lang.XComponent
+  com.sun.star.lang.XServiceInfo
   com.sun.star.sheet.XCellRangeData
   com.sun.star.table.XCellRange
   com.sun.star.table.XTableRows

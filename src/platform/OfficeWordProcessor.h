@@ -19,6 +19,8 @@ struct TOfficeWordOptions {
   // document does this on its own so that the user sees it grow); otherwise
   // it is sent once, when it is saved.
   bool Live = false;
+  // How often a mirrored document is brought up to date, at most.
+  int LiveIntervalMs = 300;
 };
 
 // True when this build can drive the office suite at all.

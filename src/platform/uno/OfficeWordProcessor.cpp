@@ -19,6 +19,8 @@
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -26,6 +28,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
@@ -49,9 +52,8 @@ using office::TOfficeProcess;
 
 namespace {
 
-// How often a watched document is brought up to date, and in how many rows
-// at a time; a watched document up to this many cells is simply rebuilt.
-constexpr auto LiveInterval = std::chrono::milliseconds(300);
+// In how many rows at a time a watched document gets new rows; one up to
+// this many cells is simply rebuilt when it changed otherwise.
 constexpr int LiveBatchRows = 100;
 constexpr size_t LiveRebuildCells = 5000;
 
@@ -87,6 +89,18 @@ uno::Sequence<beans::PropertyValue> Properties(std::initializer_list<beans::Prop
   return uno::Sequence<beans::PropertyValue>(AItems.begin(), static_cast<sal_Int32>(AItems.size()));
 }
 
+// Removes the empty paragraph that stays in front of a table imported at
+// the very start of the document.
+void RemoveFirstParagraph(const uno::Reference<text::XText>& AText) {
+  uno::Reference<container::XEnumerationAccess> access(AText, uno::UNO_QUERY_THROW);
+  uno::Reference<container::XEnumeration> parts = access->createEnumeration();
+  if (!parts->hasMoreElements()) return;
+  uno::Reference<lang::XServiceInfo> first(parts->nextElement(), uno::UNO_QUERY);
+  if (!first.is() || !first->supportsService("com.sun.star.text.Paragraph")) return;
+  uno::Reference<text::XTextRange> range(first, uno::UNO_QUERY_THROW);
+  if (range->getString().isEmpty()) uno::Reference<lang::XComponent>(first, uno::UNO_QUERY_THROW)->dispose();
+}
+
 // The rendered shape of a document item: what the office holds of it.
 struct TSyncedItem {
   bool IsTable = false;
@@ -103,20 +117,25 @@ class TOfficeWordProcessor : public IWordProcessor {
 
   void AppShow() override;
   void FileNew() override;
-  void Insert(const std::string& AText) override { Edit([&] { FModel.Insert(AText); }); }
-  void LineUp(int ACount, int AExtend) override { Edit([&] { FModel.LineUp(ACount, AExtend); }); }
-  void LineDown(int ACount, int AExtend) override { Edit([&] { FModel.LineDown(ACount, AExtend); }); }
+  void Insert(const std::string& AText) override { Edit([&] { FModel.Insert(AText); }, false); }
+  void LineUp(int ACount, int AExtend) override { Edit([&] { FModel.LineUp(ACount, AExtend); }, false); }
+  void LineDown(int ACount, int AExtend) override { Edit([&] { FModel.LineDown(ACount, AExtend); }, true); }
   void TextToTable(int AConvertFrom, int ANumColumns) override {
-    Edit([&] { FModel.TextToTable(AConvertFrom, ANumColumns); });
+    Edit([&] { FModel.TextToTable(AConvertFrom, ANumColumns); }, true);
   }
   void FileSaveAs(const std::string& AName, int AFormat) override;
 
  private:
+  // Runs a command on the model.  A watched document is brought up to date
+  // after the commands that complete a table row (ASyncPoint), where typed
+  // text has become table cells, at most every LiveIntervalMs.
   template <class F>
-  void Edit(F AChange) {
+  void Edit(F AChange, bool ASyncPoint) {
     if (!FDocument.is()) throw EOleException("there is no document (FileNew was not called)");
     AChange();
-    if (FLive && std::chrono::steady_clock::now() - FLastSync >= LiveInterval) Sync(false);
+    if (FLive && ASyncPoint &&
+        std::chrono::steady_clock::now() - FLastSync >= std::chrono::milliseconds(FOptions.LiveIntervalMs))
+      Sync(false);
   }
   // Brings the office document up to FModel: new rows of grown tables when
   // nothing else changed, else a rebuild (when AForce, or when small).
@@ -286,17 +305,21 @@ void TOfficeWordProcessor::Rebuild() {
     uno::Reference<text::XText> text = document->getText();
     text->setString(rtl::OUString());
 
-    uno::Reference<text::XTextCursor> cursor = text->createTextCursor();
-    uno::Reference<text::XTextRange> at(cursor.get());
     const std::vector<TWordItem>& items = FModel.Items();
     int tableIndex = 0;
     for (size_t i = 0; i < items.size(); ++i) {
+      uno::Reference<text::XTextCursor> cursor = text->createTextCursor();
+      uno::Reference<text::XTextRange> at(cursor.get());
       cursor->gotoEnd(false);
       if (items[i].IsTable) {
+        // The import puts the table after the paragraph it is given, and
+        // leaves a paragraph after the table for what follows.
         ImportTable(cursor, items[i].Table, tableIndex++);
+        if (i == 0) RemoveFirstParagraph(text);
       } else {
         text->insertString(at, OfficeText(items[i].Text), false);
-        if (i + 1 < items.size()) text->insertControlCharacter(at, text::ControlCharacter::PARAGRAPH_BREAK, false);
+        if (i + 1 < items.size() && !items[i + 1].IsTable)
+          text->insertControlCharacter(at, text::ControlCharacter::PARAGRAPH_BREAK, false);
       }
     }
   } catch (...) {
