@@ -15,6 +15,7 @@
 #include "gridpack/Grid.h"
 #include "commands/ExportPrompt.h"
 #include "commands/GridTotals.h"
+#include "commands/WordExport.h"
 #include "library/Exports.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -68,10 +69,17 @@ void RunCsv(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) {
   SaveGridAs(fileName, cxExportToCsv, &AGrid, true, true, false, "", "", "", ExportFileExt(fileName));
 }
 
+// The Word document, written through the word processor without showing it.
+void RunDoc(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) {
+  std::string fileName;
+  if (!PromptTarget("Word文件(*.doc)|*.doc", ".doc", fileName)) return;
+  WriteGridToWord(&AGrid, fileName, false);
+}
+
 const TExportFormat Formats[] = {
     {"dbf", ".dbf", RunDbf, true}, {"xls", ".xls", RunXls}, {"txt", ".txt", RunText},
     {"html", ".html", RunHtml},    {"xml", ".xml", RunXml},   {"csv", ".csv", RunCsv},
-    {"sqlite", ".db", nullptr, true},
+    {"doc", ".doc", RunDoc, true}, {"sqlite", ".db", nullptr, true},
 };
 
 // Sets the CSV writer's code page for one command and puts it back after.
@@ -191,6 +199,10 @@ int RunExport(const TExportRequest& ARequest) {
     if (q.Kind == TUIQuestionKind::SaveDialog && q.Answer == IDCANCEL) {
       std::cerr << "kvpublic: nothing written: the save prompt was cancelled\n";
       return ExitNothingWritten;
+    }
+    if (q.Kind == TUIQuestionKind::ShowMessage) {  // the library gave up with a notice
+      std::cerr << "kvpublic: nothing written: " << q.Text << "\n";
+      return ExitError;
     }
     if (q.Kind == TUIQuestionKind::MessageBox && q.Answer == IDNO) {
       std::string asked = OverwriteQuestionFile(q.Text);

@@ -2,6 +2,7 @@
 #include "commands/GridCommands.h"
 
 #include "commands/GridExportAccess.h"
+#include "commands/GridExportWord.h"
 #include "commands/GridExports.h"
 #include "commands/GridTotals.h"
 #include "gridpack/GridMenu.h"
@@ -12,6 +13,7 @@ void RegisterGridMenuCommands() {
   TcxGridMenuCommands& commands = GridMenuCommands();
   commands.DBF = GridExportDBF;
   commands.Text = GridExportText;
+  commands.Word = GridExportWord;
   commands.Excel = GridExportExcel;
   commands.HTML = GridExportHTML;
   commands.XML = GridExportXML;

@@ -1,0 +1,24 @@
+// The grid command that exports the active view to a Word document.
+#include "commands/GridExportWord.h"
+
+#include <string>
+
+#include "commands/ExportPrompt.h"
+#include "commands/GridViews.h"
+#include "commands/WordExport.h"
+#include "gridpack/DBBandedTableView.h"
+#include "platform/DB.h"
+
+namespace kv {
+
+void GridExportWord(TcxGrid* AGrid) {
+  TcxGridDBBandedTableView* view = BoundGridView(AGrid);
+  if (!view || view->DataController()->DataSource()->DataSet()->RecordCount() < 1) return;
+  std::string fileName;
+  if (!PromptExportFile("Word文件(*.doc)|*.doc", fileName)) return;
+  fileName = ApplyExportExtension(fileName, ".doc");
+  if (!ConfirmExportOverwrite(fileName)) return;
+  WriteGridToWord(AGrid, fileName, true);
+}
+
+}  // namespace kv
