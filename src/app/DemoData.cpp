@@ -74,10 +74,13 @@ int RunDemo(const std::string& ADir) {
             << " rows with pictures, view recent_orders " << DemoRecentOrderCount << " rows)\n";
   const char* const ordersLayout = "orders.layout.json";
   const char* const linesLayout = "order-lines.layout.json";
+  const char* const cardsLayout = "products-cards.layout.json";
   WriteDemoLayout(dir + ordersLayout, DemoOrdersLayout);
   std::cout << "kvpublic: layout " << dir << ordersLayout << "\n";
   WriteDemoLayout(dir + linesLayout, DemoOrderLinesLayout);
   std::cout << "kvpublic: layout " << dir << linesLayout << "\n";
+  WriteDemoLayout(dir + cardsLayout, DemoProductCardsLayout);
+  std::cout << "kvpublic: layout " << dir << cardsLayout << "\n";
 
   TDemoExports exports(dir, database);
   exports.Run("orders", "", "dbf", "orders.dbf");
@@ -85,6 +88,8 @@ int RunDemo(const std::string& ADir) {
     exports.Run("orders", ordersLayout, format, std::string("orders.") + format);
   for (const char* format : {"html", "xml"})
     exports.Run("recent_orders", linesLayout, format, std::string("order-lines.") + format);
+  for (const char* format : {"html", "xls"})
+    exports.Run("products", cardsLayout, format, std::string("products-cards.") + format);
   return exports.Code();
 }
 

@@ -34,8 +34,9 @@ int DemoTableRows(const std::string& APath, const std::string& ATable);
 // files in it, then exports through the library's entry points, as
 // `kvpublic export` does: the orders table to dBASE (ConvertToDBF), to a
 // workbook, a text file, a page and an XML document with the orders layout,
-// and the recent orders with their lines and product pictures to a page and
-// an XML document with the master-detail layout.  Files of an earlier run are
+// the recent orders with their lines and product pictures to a page and an
+// XML document with the master-detail layout, and the products as cards to a
+// page and a workbook.  Files of an earlier run are
 // replaced.  Writes one line per written file to stdout and returns the exit
 // code of the first export that did not write (ExitWritten when all did).
 int RunDemo(const std::string& ADir);

@@ -119,6 +119,44 @@ const char* const DemoOrderLinesLayout = R"({
 }
 )";
 
+const char* const DemoProductCardsLayout = R"({
+  "view": "card",
+  "cardOptions": {
+    "layoutDirection": "vertical",
+    "rowLayout": "horizontal",
+    "cardWidth": 240,
+    "captionSeparator": "：",
+    "separatorColor": "#8EA9DB",
+    "rowExpanding": false
+  },
+  "styles": {
+    "title":     { "color": "#1F4E79", "textColor": "#FFFFFF", "font": { "name": "黑体", "size": 11, "bold": true } },
+    "category":  { "color": "#DDEBF7", "textColor": "#1F4E79", "font": { "name": "宋体", "size": 9, "bold": true } },
+    "caption":   { "color": "#FFFFFF", "textColor": "#595959", "font": { "name": "宋体", "size": 9 } },
+    "content":   { "color": "#FFFFFF", "textColor": "#000000", "font": { "name": "宋体", "size": 9 } },
+    "money":     { "color": "#FFFFFF", "textColor": "#C00000", "font": { "name": "宋体", "size": 9, "bold": true } },
+    "border":    { "color": "#BDD7EE" },
+    "separator": { "color": "#2E75B6" }
+  },
+  "viewStyles": {
+    "captionRow": "title",
+    "categoryRow": "category",
+    "rowCaption": "caption",
+    "content": "content",
+    "cardBorder": "border",
+    "categorySeparator": "separator"
+  },
+  "rows": [
+    { "field": "id", "caption": "商品编号", "kind": "caption", "editor": { "alignment": "left" } },
+    { "name": "info", "caption": "商品信息", "kind": "category", "showData": false },
+    { "field": "name", "caption": "名称", "category": "info" },
+    { "field": "unit_price", "caption": "单价", "category": "info",
+      "editor": { "kind": "currency", "displayFormat": "￥,0.00;-￥,0.00" }, "styles": { "content": "money" } },
+    { "field": "picture", "caption": "图片", "category": "info", "lineCount": 2, "editor": { "kind": "image" } }
+  ]
+}
+)";
+
 void WriteDemoLayout(const std::string& AFileName, const char* ALayout) {
   TFileStream file(AFileName, fmCreate);
   file.WriteString(ALayout);

@@ -14,6 +14,10 @@ extern const char* const DemoOrdersLayout;
 // and product pictures as a detail level.
 extern const char* const DemoOrderLinesLayout;
 
+// The products as cards: a caption row with the product's number, a
+// category row, then name, price and picture.
+extern const char* const DemoProductCardsLayout;
+
 // Writes a layout text to AFileName (UTF-8, replacing an earlier file);
 // raises a stream error when the file cannot be written.
 void WriteDemoLayout(const std::string& AFileName, const char* ALayout);

@@ -2,6 +2,7 @@
 #include "app/ExportForm.h"
 
 #include "gridpack/DBBandedTableView.h"
+#include "gridpack/DBCardView.h"
 #include "gridpack/DBTableView.h"
 #include "gridpack/Grid.h"
 #include "platform/CsvLoader.h"
@@ -36,7 +37,12 @@ TDataSource* LoadData(TComponent& AForm, const TExportRequest& ARequest, const T
 }
 
 // A data-bound view of the layout's kind, owned by the form, on ASource.
-TcxGridTableView* NewView(TComponent& AForm, const TLayout* ALayout, TDataSource* ASource) {
+TcxCustomGridTableView* NewView(TComponent& AForm, const TLayout* ALayout, TDataSource* ASource) {
+  if (ALayout && ALayout->View == TLayoutViewKind::Card) {
+    auto* view = new TcxGridDBCardView(&AForm);
+    view->DataController()->SetDataSource(ASource);
+    return view;
+  }
   if (ALayout && ALayout->View == TLayoutViewKind::Table) {
     auto* view = new TcxGridDBTableView(&AForm);
     view->DataController()->SetDataSource(ASource);
@@ -47,12 +53,14 @@ TcxGridTableView* NewView(TComponent& AForm, const TLayout* ALayout, TDataSource
   return view;
 }
 
-void BuildView(TcxGridTableView& AView, const TLayout* ALayout, const std::string& ALayoutName,
+void BuildView(TcxCustomGridTableView& AView, const TLayout* ALayout, const std::string& ALayoutName,
                const TDataSet& ADataSet, TComponent& AForm, const std::string& ACaption, const std::string& APlace) {
-  if (ALayout)
-    ApplyLayout(*ALayout, ALayoutName, AView, ADataSet, AForm, ACaption, APlace);
+  if (auto* cards = dynamic_cast<TcxGridCardView*>(&AView))
+    ApplyCardLayout(*ALayout, ALayoutName, *cards, ADataSet, AForm, APlace);
+  else if (ALayout)
+    ApplyLayout(*ALayout, ALayoutName, static_cast<TcxGridTableView&>(AView), ADataSet, AForm, ACaption, APlace);
   else
-    ApplyDefaultLayout(AView, ADataSet, ACaption);
+    ApplyDefaultLayout(static_cast<TcxGridTableView&>(AView), ADataSet, ACaption);
 }
 
 // Every name of a ";"-separated key list must be a field of the data.

@@ -13,7 +13,7 @@
 namespace kv {
 class TMemDataSet;
 class TcxGrid;
-class TcxGridTableView;
+class TcxCustomGridTableView;
 }  // namespace kv
 
 namespace kv::app {
@@ -29,10 +29,11 @@ class TExportForm {
   TExportForm(const TExportRequest& ARequest, const TLayout* ALayout, const TLoadProgress& AProgress);
 
   TcxGrid* Grid() const { return FGrid; }
-  TcxGridTableView* View() const { return FView; }
+  // The view of the layout's kind: banded (the default), table or card.
+  TcxCustomGridTableView* View() const { return FView; }
   TMemDataSet* DataSet() const { return FDataSet; }
   // The detail level's view and data; nullptr without a detail level.
-  TcxGridTableView* DetailView() const { return FDetailView; }
+  TcxCustomGridTableView* DetailView() const { return FDetailView; }
   TMemDataSet* DetailDataSet() const { return FDetailDataSet; }
 
  private:
@@ -40,9 +41,9 @@ class TExportForm {
 
   TComponent FForm;
   TcxGrid* FGrid = nullptr;
-  TcxGridTableView* FView = nullptr;
+  TcxCustomGridTableView* FView = nullptr;
   TMemDataSet* FDataSet = nullptr;
-  TcxGridTableView* FDetailView = nullptr;
+  TcxCustomGridTableView* FDetailView = nullptr;
   TMemDataSet* FDetailDataSet = nullptr;
 };
 

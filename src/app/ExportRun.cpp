@@ -23,12 +23,12 @@ namespace kv::app {
 
 namespace {
 
-void RunDbf(TcxGrid&, TcxGridTableView& AView, const TExportRequest&) {
+void RunDbf(TcxGrid&, TcxCustomGridTableView& AView, const TExportRequest&) {
   TcxGridDBBandedTableView* view = dynamic_cast<TcxGridDBBandedTableView*>(&AView);
   ConvertToDBF(&view);
 }
 
-void RunXls(TcxGrid& AGrid, TcxGridTableView&, const TExportRequest&) { ConvertToExcel(&AGrid); }
+void RunXls(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) { ConvertToExcel(&AGrid); }
 
 // The steps of the library's own export commands: the save prompt with the
 // format's filter, the extension fix-up and the overwrite question; false
@@ -39,20 +39,20 @@ bool PromptTarget(const char* AFilter, const char* AExtension, std::string& AFil
   return ConfirmExportOverwrite(AFileName);
 }
 
-void RunText(TcxGrid& AGrid, TcxGridTableView&, const TExportRequest& ARequest) {
+void RunText(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest& ARequest) {
   std::string fileName;
   if (!PromptTarget("文本文件(*.txt)|*.txt", ".txt", fileName)) return;
   SaveGridAsText(fileName, &AGrid, true, true, ARequest.Separator, ARequest.Prefix, ARequest.Suffix,
                  ExportFileExt(fileName));
 }
 
-void RunHtml(TcxGrid& AGrid, TcxGridTableView&, const TExportRequest&) {
+void RunHtml(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) {
   std::string fileName;
   if (!PromptTarget("HTML文件(*.html)|*.html", ".html", fileName)) return;
   SaveGridAsHTML(fileName, &AGrid, true, true, ExportFileExt(fileName));
 }
 
-void RunXml(TcxGrid& AGrid, TcxGridTableView&, const TExportRequest&) {
+void RunXml(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) {
   std::string fileName;
   if (!PromptTarget("XML文件(*.xml)|*.xml", ".xml", fileName)) return;
   SaveGridAsXML(fileName, &AGrid, true, true, ExportFileExt(fileName));
@@ -102,7 +102,8 @@ int RunExport(const TExportRequest& ARequest) {
   if (!ARequest.Layout.empty()) layout = ReadLayoutFile(ARequest.Layout);
   if (format->NeedsBandedView && layout && layout->View != TLayoutViewKind::Banded)
     throw Exception("layout " + ARequest.Layout + ": the " + format->Name +
-                    " format needs a banded view, and the layout has \"view\": \"table\"");
+                    " format needs a banded view, and the layout has \"view\": \"" +
+                    (layout->View == TLayoutViewKind::Card ? "card" : "table") + "\"");
 
   // The form a desktop host would hold: data, grid, views.
   TExportForm form(ARequest, layout ? &*layout : nullptr, [&progress](int ACount) { progress.RecordsLoaded(ACount); });

@@ -9,7 +9,7 @@
 
 namespace kv {
 class TcxGrid;
-class TcxGridTableView;
+class TcxCustomGridTableView;
 }  // namespace kv
 
 namespace kv::app {
@@ -22,8 +22,9 @@ namespace kv::app {
 struct TExportFormat {
   const char* Name;
   const char* Extension;
-  void (*Run)(TcxGrid& AGrid, TcxGridTableView& AView, const TExportRequest& ARequest);
-  // The view must be a data-bound banded table view (the dBASE export).
+  void (*Run)(TcxGrid& AGrid, TcxCustomGridTableView& AView, const TExportRequest& ARequest);
+  // The view must be exactly a data-bound banded table view (the dBASE
+  // export; the Word and database exports will ask the same).
   bool NeedsBandedView = false;
 };
 

@@ -1,4 +1,4 @@
-// Layout files: everything a user sets on the banded or table view the
+// Layout files: everything a user sets on the banded, table or card view the
 // command line builds (JSON, UTF-8; described with a complete example in
 // docs/layout.md).
 //
@@ -6,7 +6,8 @@
 // view's style slots, the bands (banded views), the columns with their
 // places, grouping, editors and styles, footer and group summaries, the
 // preview and one detail level (a second dataset shown under each master
-// record).  Every key is optional; a layout of only "columns" (field,
+// record).  A card view's layout has rows and card options instead of bands,
+// columns, summaries and the preview.  Every key is optional; a layout of only "columns" (field,
 // caption, visible, width) is the simplest form.
 //
 // Reading a layout (LayoutParse.cpp) checks its form: unknown keys, values of
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "gridpack/CardView.h"
 #include "gridpack/DataSummary.h"
 #include "gridpack/TableView.h"
 #include "platform/Exceptions.h"
@@ -36,7 +38,7 @@ class TDataSet;
 
 namespace kv::app {
 
-enum class TLayoutViewKind { Banded, Table };
+enum class TLayoutViewKind { Banded, Table, Card };
 
 // A band or column given by its name (a text) or its index in its list.
 struct TLayoutRef {
@@ -110,6 +112,32 @@ struct TLayoutColumn {
   TLayoutStyleSlots Styles;  // content, header, footer, groupSummary
 };
 
+// A card view's options (its OptionsView, OptionsCustomize and directions).
+struct TLayoutCardOptions {
+  std::optional<TcxGridCardViewLayoutDirection> LayoutDirection;
+  std::optional<TcxGridCardViewRowLayout> RowLayout;
+  std::optional<int> CardWidth, CardIndent, CardBorderWidth, SeparatorWidth, CaptionWidth, CategoryIndent;
+  std::optional<int> CategorySeparatorWidth, LayerSeparatorWidth;
+  std::optional<bool> CardAutoWidth, RowExpanding;
+  std::optional<TColor> SeparatorColor;
+  std::optional<std::string> CaptionSeparator;
+};
+
+// A row of a card view.
+struct TLayoutCardRow {
+  std::string Field;  // empty: bound to no field
+  std::string Name;   // the row's id; defaults to the field name
+  std::optional<std::string> Caption;
+  TcxGridCardViewRowKind Kind = rkData;
+  std::string Category;  // the name of its category row; empty: none
+  bool Visible = true;
+  std::optional<int> Width, LineCount, Column, Line;
+  std::optional<bool> ShowCaption, ShowData, Expanding, Expanded;
+  std::optional<TAlignment> CaptionAlignment;
+  std::optional<TLayoutEditor> Editor;
+  TLayoutStyleSlots Styles;  // content, caption, captionRow, categoryRow
+};
+
 struct TLayoutSummary {
   std::string Column;  // a column's name
   TcxSummaryKind Kind = skNone;
@@ -148,6 +176,10 @@ struct TLayout {
   std::vector<TLayoutSummary> FooterSummaries, GroupSummaries;
   std::optional<TLayoutPreview> Preview;
   std::optional<TLayoutDetail> Detail;
+  // Card views.
+  TLayoutCardOptions CardOptions;
+  bool HasRows = false;  // "rows" given; otherwise one row per field
+  std::vector<TLayoutCardRow> Rows;
 };
 
 // The editor kinds by their names in layout files ("text", "calc", ...).
@@ -175,5 +207,11 @@ void ApplyLayout(const TLayout& ALayout, const std::string& AName, TcxGridTableV
 // ABandCaption; every field a visible column captioned with its field name,
 // with the editor of its field type (DefaultEditorKind).
 void ApplyDefaultLayout(TcxGridTableView& AView, const TDataSet& ADataSet, const std::string& ABandCaption);
+
+// Builds a card view's rows, options and styles from a card layout (or,
+// when ALayout has no "rows", one row per field).  Raises Exception naming
+// AName and the place when the layout does not fit the data.
+void ApplyCardLayout(const TLayout& ALayout, const std::string& AName, TcxGridCardView& AView,
+                     const TDataSet& ADataSet, TComponent& AStyleOwner, const std::string& APlace = "");
 
 }  // namespace kv::app

@@ -16,10 +16,6 @@ void TLayoutContext::Fail(const std::string& APlace, const std::string& AWhat) c
   throw Exception("layout " + Name + ": " + Place + APlace + AWhat);
 }
 
-namespace {
-
-std::string ColumnPlace(size_t AIndex) { return "column " + std::to_string(AIndex + 1) + ": "; }
-
 // The styles of the layout's "styles", made by a repository of the form.
 void MakeStyles(const TLayout& ALayout, TComponent& AOwner, TLayoutContext& AContext) {
   if (ALayout.Styles.empty()) return;
@@ -46,6 +42,23 @@ void MakeStyles(const TLayout& ALayout, TComponent& AOwner, TLayoutContext& ACon
     AContext.Styles[name] = style;
   }
 }
+
+void ApplyEditor(const std::optional<TLayoutEditor>& AEditor, const TField* AField, const TLayoutContext& AContext,
+                 const std::string& APlace, const char* AItemKind, TcxCustomGridTableItem& AItem) {
+  const TLayoutEditor editor = AEditor.value_or(TLayoutEditor());
+  const TLayoutEditorKind kind = editor.Kind.value_or(DefaultEditorKind(AField));
+  std::unique_ptr<TcxCustomEditProperties> properties = MakeEditor(kind, AField);
+  if (editor.DisplayFormat && !SetDisplayFormat(*properties, *editor.DisplayFormat))
+    AContext.Fail(APlace + "editor: ",
+                  "\"displayFormat\": the " + std::string(AItemKind) + "'s editor (" + EditorKindName(kind) +
+                      ", by its field's type) has no display format; give a \"kind\" that has one");
+  if (editor.Alignment) properties->Alignment.Horz = *editor.Alignment;
+  AItem.SetProperties(std::move(properties));
+}
+
+namespace {
+
+std::string ColumnPlace(size_t AIndex) { return "column " + std::to_string(AIndex + 1) + ": "; }
 
 void ApplyOptions(const TLayout& ALayout, TcxGridTableView& AView) {
   const TLayoutOptions& o = ALayout.Options;
@@ -90,19 +103,6 @@ void ApplyViewStyles(const TLayout& ALayout, const TLayoutContext& AContext, Tcx
   for (const auto& [key, name] : ALayout.ViewStyles)
     for (const auto& [slot, index] : slots)
       if (key == slot) AView.Styles()->SetValues(index, AContext.Style(name));
-}
-
-void ApplyEditor(const TLayoutColumn& ALayoutColumn, const TField* AField, const TLayoutContext& AContext,
-                 const std::string& APlace, TcxGridColumn& AColumn) {
-  const TLayoutEditor editor = ALayoutColumn.Editor.value_or(TLayoutEditor());
-  const TLayoutEditorKind kind = editor.Kind.value_or(DefaultEditorKind(AField));
-  std::unique_ptr<TcxCustomEditProperties> properties = MakeEditor(kind, AField);
-  if (editor.DisplayFormat && !SetDisplayFormat(*properties, *editor.DisplayFormat))
-    AContext.Fail(APlace + "editor: ",
-                  "\"displayFormat\": the column's editor (" + std::string(EditorKindName(kind)) +
-                      ", by its field's type) has no display format; give a \"kind\" that has one");
-  if (editor.Alignment) properties->Alignment.Horz = *editor.Alignment;
-  AColumn.SetProperties(std::move(properties));
 }
 
 void ApplyColumnStyles(const TLayoutColumn& ALayoutColumn, const TLayoutContext& AContext, TcxGridColumn& AColumn) {
@@ -234,7 +234,7 @@ void ApplyLayout(const TLayout& ALayout, const std::string& AName, TcxGridTableV
     if (c.GroupFooters) column->Options.GroupFooters = *c.GroupFooters;
     if (c.HeaderAlignment) column->HeaderAlignmentHorz = *c.HeaderAlignment;
     if (c.FooterAlignment) column->FooterAlignmentHorz = *c.FooterAlignment;
-    ApplyEditor(c, field, context, place, *column);
+    ApplyEditor(c.Editor, field, context, place, "column", *column);
     ApplyColumnStyles(c, context, *column);
     names.Add(c.Name.empty() && field ? field->FieldName : c.Name, column);
   }

@@ -98,6 +98,10 @@ class TLayoutReader {
   TLayoutEditor Editor(const json& AValue, const std::string& APlace) const;
   TLayoutSummary Summary(const json& AValue, const std::string& APlace, bool AGroup) const;
   TLayoutPreview Preview(const json& AValue, const std::string& APlace) const;
+  TLayoutCardOptions CardOptions(const json& AValue, const std::string& APlace) const;
+  TLayoutCardRow CardRow(const json& AValue, const std::string& APlace,
+                         const std::map<std::string, TLayoutStyle>& AStyles) const;
+  void CheckCategoryRefs(const TLayout& ALayout, const std::string& APlace) const;
   TLayoutDetail Detail(const json& AValue, const std::string& APlace) const;
   void CheckBandRefs(const TLayout& ALayout, const std::string& APlace) const;
   void CheckViewKind(const TLayout& ALayout, const std::string& APlace) const;
@@ -308,6 +312,98 @@ TLayoutPreview TLayoutReader::Preview(const json& AValue, const std::string& APl
   return preview;
 }
 
+TLayoutCardOptions TLayoutReader::CardOptions(const json& AValue, const std::string& APlace) const {
+  Object(AValue, APlace, "\"cardOptions\"");
+  Keys(AValue, APlace,
+       {"layoutDirection", "rowLayout", "cardWidth", "cardAutoWidth", "cardIndent", "cardBorderWidth",
+        "separatorWidth", "separatorColor", "captionWidth", "captionSeparator", "categoryIndent",
+        "categorySeparatorWidth", "layerSeparatorWidth", "rowExpanding"});
+  TLayoutCardOptions o;
+  for (auto it = AValue.begin(); it != AValue.end(); ++it) {
+    const std::string& k = it.key();
+    const json& v = it.value();
+    if (k == "layoutDirection")
+      o.LayoutDirection = Choice<TcxGridCardViewLayoutDirection>(
+          v, APlace, k, {{"horizontal", ldHorizontal}, {"vertical", ldVertical}});
+    if (k == "rowLayout")
+      o.RowLayout =
+          Choice<TcxGridCardViewRowLayout>(v, APlace, k, {{"horizontal", rlHorizontal}, {"vertical", rlVertical}});
+    if (k == "cardWidth") o.CardWidth = Int(v, APlace, k, 1, 100000);
+    if (k == "cardAutoWidth") o.CardAutoWidth = Bool(v, APlace, k);
+    if (k == "cardIndent") o.CardIndent = Int(v, APlace, k, 0, 1000);
+    if (k == "cardBorderWidth") o.CardBorderWidth = Int(v, APlace, k, 0, 1000);
+    if (k == "separatorWidth") o.SeparatorWidth = Int(v, APlace, k, 0, 1000);
+    if (k == "separatorColor") o.SeparatorColor = Color(v, APlace, k);
+    if (k == "captionWidth") o.CaptionWidth = Int(v, APlace, k, 0, 100000);
+    if (k == "captionSeparator") o.CaptionSeparator = Text(v, APlace, k);
+    if (k == "categoryIndent") o.CategoryIndent = Int(v, APlace, k, 0, 1000);
+    if (k == "categorySeparatorWidth") o.CategorySeparatorWidth = Int(v, APlace, k, 0, 1000);
+    if (k == "layerSeparatorWidth") o.LayerSeparatorWidth = Int(v, APlace, k, 0, 1000);
+    if (k == "rowExpanding") o.RowExpanding = Bool(v, APlace, k);
+  }
+  return o;
+}
+
+TLayoutCardRow TLayoutReader::CardRow(const json& AValue, const std::string& APlace,
+                                      const std::map<std::string, TLayoutStyle>& AStyles) const {
+  Object(AValue, APlace, "a row");
+  Keys(AValue, APlace,
+       {"field", "name", "caption", "kind", "category", "visible", "width", "lineCount", "column", "line",
+        "showCaption", "showData", "expanding", "expanded", "captionAlignment", "editor", "styles"});
+  TLayoutCardRow row;
+  for (auto it = AValue.begin(); it != AValue.end(); ++it) {
+    const std::string& k = it.key();
+    const json& v = it.value();
+    if (k == "field") row.Field = Text(v, APlace, k);
+    if (k == "name") {
+      row.Name = Text(v, APlace, k);
+      if (row.Name.empty()) Fail(APlace, "\"name\" must not be empty");
+    }
+    if (k == "caption") row.Caption = Text(v, APlace, k);
+    if (k == "kind")
+      row.Kind = Choice<TcxGridCardViewRowKind>(v, APlace, k,
+                                                {{"data", rkData}, {"caption", rkCaption}, {"category", rkCategory}});
+    if (k == "category") {
+      row.Category = Text(v, APlace, k);
+      if (row.Category.empty()) Fail(APlace, "\"category\" must name a category row");
+    }
+    if (k == "visible") row.Visible = Bool(v, APlace, k);
+    if (k == "width") row.Width = Int(v, APlace, k, 0, 100000);
+    if (k == "lineCount") row.LineCount = Int(v, APlace, k, 1, 100);
+    if (k == "column") row.Column = Int(v, APlace, k, 0, 999);
+    if (k == "line") row.Line = Int(v, APlace, k, 0, 9999);
+    if (k == "showCaption") row.ShowCaption = Bool(v, APlace, k);
+    if (k == "showData") row.ShowData = Bool(v, APlace, k);
+    if (k == "expanding") row.Expanding = Bool(v, APlace, k);
+    if (k == "expanded") row.Expanded = Bool(v, APlace, k);
+    if (k == "captionAlignment") row.CaptionAlignment = Choice(v, APlace, k, Alignments);
+    if (k == "editor") row.Editor = Editor(v, APlace + "editor: ");
+    if (k == "styles")
+      row.Styles = Slots(v, APlace + "styles: ", {"content", "caption", "captionRow", "categoryRow"}, AStyles);
+  }
+  if (row.Name.empty()) row.Name = row.Field;
+  return row;
+}
+
+void TLayoutReader::CheckCategoryRefs(const TLayout& ALayout, const std::string& APlace) const {
+  for (size_t i = 0; i < ALayout.Rows.size(); ++i) {
+    const TLayoutCardRow& row = ALayout.Rows[i];
+    if (row.Category.empty()) continue;
+    const std::string place = APlace + "row " + std::to_string(i + 1) + ": ";
+    std::vector<size_t> found;
+    for (size_t j = 0; j < ALayout.Rows.size(); ++j)
+      if (ALayout.Rows[j].Name == row.Category) found.push_back(j);
+    if (found.empty()) Fail(place, "\"category\": there is no row named \"" + row.Category + "\"");
+    if (found.size() > 1)
+      Fail(place, "\"category\": " + std::to_string(found.size()) + " rows are named \"" + row.Category +
+                      "\"; give them distinct \"name\"s");
+    if (found.front() == i) Fail(place, "\"category\": a row cannot be its own category");
+    if (ALayout.Rows[found.front()].Kind != rkCategory)
+      Fail(place, "\"category\": row " + std::to_string(found.front() + 1) + " (\"" + row.Category +
+                      "\") is no category row (give it \"kind\": \"category\")");
+  }
+}
+
 TLayoutDetail TLayoutReader::Detail(const json& AValue, const std::string& APlace) const {
   Object(AValue, APlace, "\"detail\"");
   Keys(AValue, APlace, {"table", "query", "csv", "masterKey", "detailKey", "caption", "layout"});
@@ -386,6 +482,24 @@ void TLayoutReader::CheckBandRefs(const TLayout& ALayout, const std::string& APl
 }
 
 void TLayoutReader::CheckViewKind(const TLayout& ALayout, const std::string& APlace) const {
+  static const char* const cardSlots[] = {"cardBorder",        "captionRow",     "categoryRow",
+                                          "categorySeparator", "layerSeparator", "rowCaption"};
+  if (ALayout.View == TLayoutViewKind::Card) {
+    const std::string only = " is not for card views (this layout has \"view\": \"card\"; give \"rows\" and "
+                             "\"cardOptions\")";
+    if (ALayout.HasBands) Fail(APlace, "\"bands\"" + only);
+    if (ALayout.HasColumns) Fail(APlace, "\"columns\"" + only);
+    if (!ALayout.FooterSummaries.empty() || !ALayout.GroupSummaries.empty()) Fail(APlace, "\"summaries\"" + only);
+    if (ALayout.Preview) Fail(APlace, "\"preview\"" + only);
+    if (ALayout.Detail) Fail(APlace, "\"detail\"" + only);
+    for (const char* slot : {"footer", "group", "groupSummary", "header", "preview", "bandHeader", "bandBackground"})
+      if (ALayout.ViewStyles.count(slot)) Fail(APlace + "viewStyles: ", Key(slot) + only);
+    return;
+  }
+  const std::string cardOnly = " is for card views only (give \"view\": \"card\")";
+  if (ALayout.HasRows) Fail(APlace, "\"rows\"" + cardOnly);
+  for (const char* slot : cardSlots)
+    if (ALayout.ViewStyles.count(slot)) Fail(APlace + "viewStyles: ", Key(slot) + cardOnly);
   if (ALayout.View != TLayoutViewKind::Table) return;
   const std::string only = " is for banded views only (this layout has \"view\": \"table\")";
   if (ALayout.HasBands) Fail(APlace, "\"bands\"" + only);
@@ -402,7 +516,9 @@ void TLayoutReader::CheckViewKind(const TLayout& ALayout, const std::string& APl
 }
 
 TLayout TLayoutReader::Layout(const json& ADoc, const std::string& APlace, bool AAllowDetail) const {
-  Keys(ADoc, APlace, {"view", "options", "styles", "viewStyles", "bands", "columns", "summaries", "preview", "detail"});
+  Keys(ADoc, APlace,
+       {"view", "options", "styles", "viewStyles", "bands", "columns", "summaries", "preview", "detail", "cardOptions",
+        "rows"});
   TLayout layout;
   // Styles first: the other parts refer to them by name.
   if (ADoc.contains("styles")) {
@@ -414,13 +530,15 @@ TLayout TLayoutReader::Layout(const json& ADoc, const std::string& APlace, bool 
     const std::string& k = it.key();
     const json& v = it.value();
     if (k == "view")
-      layout.View = Choice<TLayoutViewKind>(v, APlace, k,
-                                            {{"banded", TLayoutViewKind::Banded}, {"table", TLayoutViewKind::Table}});
+      layout.View = Choice<TLayoutViewKind>(
+          v, APlace, k,
+          {{"banded", TLayoutViewKind::Banded}, {"table", TLayoutViewKind::Table}, {"card", TLayoutViewKind::Card}});
     if (k == "options") layout.Options = Options(v, APlace + "options: ");
     if (k == "viewStyles")
       layout.ViewStyles = Slots(v, APlace + "viewStyles: ",
                                 {"background", "content", "contentEven", "contentOdd", "footer", "group",
-                                 "groupSummary", "header", "preview", "bandHeader", "bandBackground"},
+                                 "groupSummary", "header", "preview", "bandHeader", "bandBackground", "cardBorder",
+                                 "captionRow", "categoryRow", "categorySeparator", "layerSeparator", "rowCaption"},
                                 layout.Styles);
     if (k == "bands") {
       if (!v.is_array() || v.empty())
@@ -452,13 +570,26 @@ TLayout TLayoutReader::Layout(const json& ADoc, const std::string& APlace, bool 
       }
     }
     if (k == "preview") layout.Preview = Preview(v, APlace + "preview: ");
+    if (k == "cardOptions") layout.CardOptions = CardOptions(v, APlace + "cardOptions: ");
+    if (k == "rows") {
+      if (!v.is_array()) Fail(APlace, "\"rows\" must be a list");
+      layout.HasRows = true;
+      int number = 0;
+      for (const json& item : v)
+        layout.Rows.push_back(CardRow(item, APlace + "row " + std::to_string(++number) + ": ", layout.Styles));
+    }
     if (k == "detail") {
       if (!AAllowDetail) Fail(APlace, "\"detail\": a detail level has no detail level of its own");
       layout.Detail = Detail(v, APlace + "detail: ");
     }
   }
+  if (layout.View == TLayoutViewKind::Card && ADoc.contains("options"))
+    Fail(APlace, "\"options\" is not for card views (this layout has \"view\": \"card\"; give \"cardOptions\")");
+  if (layout.View != TLayoutViewKind::Card && ADoc.contains("cardOptions"))
+    Fail(APlace, "\"cardOptions\" is for card views only (give \"view\": \"card\")");
   CheckViewKind(layout, APlace);
   CheckBandRefs(layout, APlace);
+  CheckCategoryRefs(layout, APlace);
   return layout;
 }
 

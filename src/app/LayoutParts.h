@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class TField;
 class TcxStyle;
 class TcxCustomEditProperties;
 class TcxGridColumn;
+class TcxCustomGridTableItem;
 class TcxGridBandedTableView;
 }  // namespace kv
 
@@ -47,6 +49,15 @@ const char* EditorKindName(TLayoutEditorKind AKind);
 std::unique_ptr<TcxCustomEditProperties> MakeEditor(TLayoutEditorKind AKind, const TField* AField);
 // Sets the display format of properties that have one; false for the others.
 bool SetDisplayFormat(TcxCustomEditProperties& AProperties, const std::string& AFormat);
+
+// Makes the styles of the layout's "styles" (a style repository of AOwner,
+// the form) and names them in AContext.
+void MakeStyles(const TLayout& ALayout, TComponent& AOwner, TLayoutContext& AContext);
+// Gives an item the editor of AEditor (none: by the field's type), fitted
+// to AField (may be nullptr); fails naming APlace and the item's kind
+// ("column", "row") when a display format is given for an editor without one.
+void ApplyEditor(const std::optional<TLayoutEditor>& AEditor, const TField* AField, const TLayoutContext& AContext,
+                 const std::string& APlace, const char* AItemKind, TcxCustomGridTableItem& AItem);
 
 // Makes the bands of a banded view and puts the columns (AColumns[i] made
 // from ALayout.Columns[i], or, without "columns", one per field) into them:

@@ -2,8 +2,10 @@
 #include "export/GridExport.h"
 
 #include "export/BandedTableViewExport.h"
+#include "export/CardViewExport.h"
 #include "export/TableViewExport.h"
 #include "gridpack/BandedTableView.h"
+#include "gridpack/CardView.h"
 #include "gridpack/Grid.h"
 #include "gridpack/TableView.h"
 #include "platform/Files.h"
@@ -26,6 +28,8 @@ const TExporterEntry kExporters[] = {
      &TcxGridBandedTableViewExport::Class},
     {[](TcxCustomGridView* AView) { return dynamic_cast<TcxGridTableView*>(AView) != nullptr; },
      &TcxGridTableViewExport::Class},
+    {[](TcxCustomGridView* AView) { return dynamic_cast<TcxGridCardView*>(AView) != nullptr; },
+     &TcxGridCardViewExport::Class},
 };
 
 }  // namespace

@@ -17,8 +17,9 @@ namespace kv {
 class TcxGrid;
 class TcxCustomGridView;
 
-// The exporter class for a view: table views (banded ones included until
-// their own exporter exists) get TcxGridTableViewExport.  Any other view,
+// The exporter class for a view: banded table views get
+// TcxGridBandedTableViewExport, other table views TcxGridTableViewExport,
+// card views TcxGridCardViewExport.  Any other view,
 // or none, raises EcxGridExport with scxNotExistGridView ("表格视图不存在").
 TcxGridExportClass ExporterClassFor(TcxCustomGridView* AView);
 

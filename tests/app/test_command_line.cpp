@@ -215,6 +215,7 @@ TEST_F(CommandLine, ErrorsExitWithOneAndAMessage) {
   dir.Write("ragged.csv", "a,b\n1,2\n3\n");
   dir.Write("bad-layout.json", R"({"columns": [{"field": "nope"}]})");
   dir.Write("table.json", R"({"view": "table"})");
+  dir.Write("card.json", R"({"view": "card"})");
   const struct {
     std::vector<std::string> Args;
     std::string Message;
@@ -232,6 +233,9 @@ TEST_F(CommandLine, ErrorsExitWithOneAndAMessage) {
       {{"export", "--csv", csv, "--layout", dir.File("table.json")},
        "kvpublic: layout " + dir.File("table.json") +
            ": the dbf format needs a banded view, and the layout has \"view\": \"table\"\n"},
+      {{"export", "--csv", csv, "--layout", dir.File("card.json")},
+       "kvpublic: layout " + dir.File("card.json") +
+           ": the dbf format needs a banded view, and the layout has \"view\": \"card\"\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.Args;

@@ -9,6 +9,7 @@
 #include "app/Layout.h"
 #include "gridpack/BandedTableView.h"
 #include "gridpack/DBBandedTableView.h"
+#include "gridpack/DBCardView.h"
 #include "gridpack/DBTableView.h"
 #include "gridpack/EditProperties.h"
 #include "gridpack/Grid.h"
@@ -43,7 +44,28 @@ TEST(LayoutParse, ErrorsNameTheFileAndThePlace) {
   } cases[] = {
       {R"([1])", "the file must hold one JSON object"},
       {R"({"colums": []})", "unknown key \"colums\""},
-      {R"({"view": "card"})", "\"view\" must be one of \"banded\", \"table\""},
+      {R"({"view": "cards"})", "\"view\" must be one of \"banded\", \"table\", \"card\""},
+      {R"({"view": "card", "columns": []})", "\"columns\" is not for card views"},
+      {R"({"view": "card", "options": {}})", "\"options\" is not for card views"},
+      {R"({"view": "card", "viewStyles": {"header": "a"}, "styles": {"a": {}}})",
+       "viewStyles: \"header\" is not for card views"},
+      {R"({"rows": []})", "\"rows\" is for card views only"},
+      {R"({"cardOptions": {}})", "\"cardOptions\" is for card views only"},
+      {R"({"view": "table", "viewStyles": {"cardBorder": "a"}, "styles": {"a": {}}})",
+       "viewStyles: \"cardBorder\" is for card views only"},
+      {R"({"view": "card", "rows": {}})", "\"rows\" must be a list"},
+      {R"({"view": "card", "rows": [{"kind": "title"}]})",
+       "row 1: \"kind\" must be one of \"data\", \"caption\", \"category\""},
+      {R"({"view": "card", "rows": [{"field": "a", "category": "x"}]})",
+       "row 1: \"category\": there is no row named \"x\""},
+      {R"({"view": "card", "rows": [{"field": "a"}, {"field": "b", "category": "a"}]})",
+       "row 2: \"category\": row 1 (\"a\") is no category row"},
+      {R"({"view": "card", "rows": [{"name": "c", "kind": "category", "category": "c"}]})",
+       "row 1: \"category\": a row cannot be its own category"},
+      {R"({"view": "card", "cardOptions": {"rowLayout": "diagonal"}})",
+       "cardOptions: \"rowLayout\" must be one of \"horizontal\", \"vertical\""},
+      {R"({"view": "card", "cardOptions": {"cardWidth": 0}})",
+       "cardOptions: \"cardWidth\" must be a whole number from 1 to 100000"},
       {R"({"columns": {}})", "\"columns\" must be a list"},
       {R"({"columns": [{"field": "a", "widht": 3}]})", "column 1: unknown key \"widht\""},
       {R"({"columns": [{}, {"width": -1}]})", "column 2: \"width\" must be a whole number from 0 to 100000"},
@@ -381,6 +403,61 @@ TEST(LayoutApply, TableViewGetsColumnsWithoutBands) {
   EXPECT_EQ(view->Columns(0)->DataBinding()->FieldName, "b");
   EXPECT_EQ(view->Columns(0)->Width(), 80);
   EXPECT_STREQ(view->Columns(1)->Properties()->ClassName(), "TcxSpinEditProperties");
+}
+
+TEST(LayoutApply, CardViewGetsRowsOptionsAndStyles) {
+  TComponent owner;
+  TMemDataSet data(&owner);
+  data.FieldDefs().Add("id", ftInteger);
+  data.FieldDefs().Add("name", ftString, 10);
+  data.FieldDefs().Add("price", ftCurrency);
+  data.CreateDataSet();
+  auto* view = new TcxGridDBCardView(&owner);
+  TLayout layout = ParseLayout(R"({"view": "card",
+      "cardOptions": {"layoutDirection": "vertical", "rowLayout": "vertical", "cardWidth": 150,
+                      "captionSeparator": "：", "layerSeparatorWidth": 2, "separatorColor": "#102030",
+                      "rowExpanding": false},
+      "styles": {"title": {"color": "#FF0000"}},
+      "viewStyles": {"captionRow": "title"},
+      "rows": [{"field": "id", "kind": "caption"},
+               {"name": "more", "caption": "More", "kind": "category", "showData": false, "column": 1},
+               {"field": "price", "category": "more", "column": 1, "line": 1, "width": 60, "lineCount": 2,
+                "captionAlignment": "right", "styles": {"caption": "title"}},
+               {"field": "name", "visible": false}]})",
+                               "t");
+  app::ApplyCardLayout(layout, "t", *view, data, owner);
+  EXPECT_EQ(view->LayoutDirection, ldVertical);
+  EXPECT_EQ(view->RowLayout, rlVertical);
+  EXPECT_EQ(view->OptionsView.CardWidth, 150);
+  EXPECT_EQ(view->OptionsView.CaptionSeparator, "：");
+  EXPECT_EQ(view->OptionsView.LayerSeparatorWidth, 2);
+  EXPECT_EQ(view->OptionsView.SeparatorColor, static_cast<TColor>(0x302010));
+  EXPECT_FALSE(view->OptionsCustomize.RowExpanding);
+  EXPECT_NE(view->Styles()->CaptionRow(), nullptr);
+  ASSERT_EQ(view->RowCount(), 4);
+  TcxGridDBCardViewRow* price = view->Rows(2);
+  EXPECT_EQ(view->Rows(0)->Kind, rkCaption);
+  EXPECT_EQ(view->Rows(0)->Caption(), "id");
+  EXPECT_FALSE(view->Rows(1)->Options.ShowData);
+  EXPECT_EQ(price->DataBinding()->FieldName, "price");
+  EXPECT_EQ(price->CategoryRow(), view->Rows(1));
+  EXPECT_EQ(price->Position.ColIndex(), 1);
+  EXPECT_EQ(price->Position.RowIndex(), 1);
+  EXPECT_EQ(price->Position.Width(), 60);
+  EXPECT_EQ(price->Position.LineCount(), 2);
+  EXPECT_EQ(price->CaptionAlignmentHorz, taRightJustify);
+  EXPECT_STREQ(price->Properties()->ClassName(), "TcxCurrencyEditProperties");
+  EXPECT_EQ(price->Styles()->Caption(), view->Styles()->CaptionRow());
+  EXPECT_FALSE(view->Rows(3)->Visible());
+
+  // Without "rows": one row per field; a field the data lacks is an error.
+  app::ApplyCardLayout(ParseLayout(R"({"view": "card"})", "t"), "t", *view, data, owner);
+  EXPECT_EQ(view->RowCount(), 3);
+  EXPECT_EQ(ErrorOf([&] {
+              app::ApplyCardLayout(ParseLayout(R"({"view": "card", "rows": [{"field": "nope"}]})", "t"), "t",
+                                   *view, data, owner);
+            }),
+            "layout t: row 1: the data has no field \"nope\"");
 }
 
 // The export form loads a detail level's data and links it to the master.

@@ -101,12 +101,13 @@ def check_stdout(folder, lines):
             pictures[name] = int(m.group("count"))
     want = {"shop.db", "orders.layout.json", "order-lines.layout.json", "orders.dbf", "orders.dbt", "orders.xls",
             "orders.txt", "orders.html", "orders.xml", "orders.xsl", "order-lines.html", "order-lines.xml",
-            "order-lines.xsl", "order-lines.images"}
+            "order-lines.xsl", "order-lines.images", "products-cards.layout.json", "products-cards.html",
+            "products-cards.xls", "products-cards.images"}
     expect("files named on stdout", named, want)
     expect("files in the demo folder", set(os.listdir(folder)), want)
-    images = os.path.join(folder, "order-lines.images")
-    if "order-lines.images" in pictures:
-        expect("pictures counted on stdout", pictures["order-lines.images"], len(os.listdir(images)))
+    for images in ("order-lines.images", "products-cards.images"):
+        if images in pictures:
+            expect(f"{images}: pictures counted on stdout", pictures[images], len(os.listdir(os.path.join(folder, images))))
 
 
 def check_layout_files(folder):
