@@ -3,10 +3,12 @@
 
 #include "export/BandedTableViewExport.h"
 #include "export/CardViewExport.h"
+#include "export/ChartViewExport.h"
 #include "export/TableViewExport.h"
 #include "export/core/ExportProvider.h"
 #include "gridpack/BandedTableView.h"
 #include "gridpack/CardView.h"
+#include "gridpack/ChartView.h"
 #include "gridpack/Grid.h"
 #include "gridpack/TableView.h"
 #include "platform/Files.h"
@@ -31,6 +33,8 @@ const TExporterEntry kExporters[] = {
      &TcxGridTableViewExport::Class},
     {[](TcxCustomGridView* AView) { return dynamic_cast<TcxGridCardView*>(AView) != nullptr; },
      &TcxGridCardViewExport::Class},
+    {[](TcxCustomGridView* AView) { return dynamic_cast<TcxGridChartView*>(AView) != nullptr; },
+     &TcxGridChartViewExport::Class},
 };
 
 }  // namespace
