@@ -78,9 +78,9 @@ TEST_F(CommandLine, BadArgumentsExitWithTwoAndTheUsage) {
   } cases[] = {
       {{}, "a command is missing"},
       {{"convert"}, "unknown command \"convert\""},
-      {{"export", "--csv", "a.csv", "--output", "o.dbf"}, "--format is missing (dbf, xls, txt, html, xml)"},
+      {{"export", "--csv", "a.csv", "--output", "o.dbf"}, "--format is missing (dbf, xls, txt, html, xml, doc)"},
       {{"export", "--csv", "a.csv", "--format", "pdf", "--output", "o"},
-       "unknown format \"pdf\" (supported: dbf, xls, txt, html, xml)"},
+       "unknown format \"pdf\" (supported: dbf, xls, txt, html, xml, doc)"},
       {{"export", "--csv", "a.csv", "--format", "xls", "--output", "o", "--separator", ";"},
        "--separator goes with --format txt only"},
       {{"export", "--csv", "a.csv", "--format", "dbf", "--output", "o", "--suffix=", "--prefix=["},
