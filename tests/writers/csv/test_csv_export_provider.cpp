@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "writers/text/TextWritersSupport.h"
+#include "support/TestFiles.h"
 #include "export/core/Export.h"
 #include "platform/CodePage.h"
 #include "platform/Streams.h"
@@ -13,7 +13,7 @@
 namespace kv {
 namespace {
 
-using testing::TScratchFolder;
+using testing::TScratchDir;
 
 class CSVExportProvider : public ::testing::Test {
  protected:
@@ -27,7 +27,7 @@ class CSVExportProvider : public ::testing::Test {
         if (!ARows[r][c].empty()) p->PutText(static_cast<int>(c), static_cast<int>(r), ARows[r][c]);
     return p;
   }
-  TScratchFolder FFolder;
+  TScratchDir FFolder;
 };
 
 TEST_F(CSVExportProvider, ValuesAreQuotedOnlyWhenTheyMustBe) {
