@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "writers/text/TextWritersSupport.h"
+#include "support/TestFiles.h"
 #include "export/core/Export.h"
 #include "platform/CodePage.h"
 #include "platform/Streams.h"
