@@ -4,11 +4,13 @@
 #include "dbf/ViewToDbf.h"
 #include "gridpack/DBBandedTableView.h"
 #include "library/Exports.h"
+#include "library/LibraryStartup.h"
 #include "platform/Files.h"
 
 using namespace kv;
 
 extern "C" KV_EXPORT void KV_STDCALL ConvertToDBF(void* AViewVariable) {
+  StartKvPublic();
   // A missing variable or an empty one has nothing to export.
   if (!AViewVariable) return;
   TcxGridDBBandedTableView* view = *static_cast<TcxGridDBBandedTableView* const*>(AViewVariable);

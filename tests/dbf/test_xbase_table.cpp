@@ -15,7 +15,7 @@ namespace {
 
 using testing::FileBytes;
 using testing::RaisesXBase;
-using testing::TTempDir;
+using testing::TScratchDir;
 using testing::U16At;
 using testing::U32At;
 
@@ -59,7 +59,7 @@ TEST(XBaseTable, FilenameReadsBackWithDbf) {
 }
 
 TEST(XBaseTable, MissingFileLeavesTheTableInactive) {
-  TTempDir dir;
+  TScratchDir dir;
   TXBase table;
   table.SetFilename(dir.File("none.dbf"));
   EXPECT_NO_THROW(table.SetActive(true));
@@ -70,7 +70,7 @@ TEST(XBaseTable, MissingFileLeavesTheTableInactive) {
 }
 
 TEST(XBaseTable, EmptyTableBofEofAndLast) {
-  TTempDir dir;
+  TScratchDir dir;
   auto table = OpenNew(dir.File("t.dbf"), {{"A", 'C', 3, 0}, {"B", 'N', 0, 0}});
   ASSERT_TRUE(table->Active());
   EXPECT_EQ(table->FieldCount(), 2);
@@ -88,7 +88,7 @@ TEST(XBaseTable, EmptyTableBofEofAndLast) {
 }
 
 TEST(XBaseTable, AppendLastPostWritesRecordsAndCount) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("t.dbf");
   auto table = OpenNew(path, {{"NAME", 'C', 5, 0}, {"QTY", 'N', 0, 0}});
   int appended = 0;
@@ -157,7 +157,7 @@ TEST(XBaseTable, ValuesArePaddedCutOrLeftOut) {
   };
   for (const TPadCase& c : cases) {
     SCOPED_TRACE(std::string(1, c.Type) + " \"" + c.Value + "\"");
-    TTempDir dir;
+    TScratchDir dir;
     std::string path = dir.File("t.dbf");
     auto table = OpenNew(path, {{"V", c.Type, c.Length, 0}});
     table->Append();
@@ -181,7 +181,7 @@ TEST(XBaseTable, PadHelpersOnlyWiden) {
 }
 
 TEST(XBaseTable, FieldNamesAndIndexErrors) {
-  TTempDir dir;
+  TScratchDir dir;
   auto table = OpenNew(dir.File("t.dbf"), {{"Name", 'C', 5, 0}, {"qty", 'N', 0, 0}});
   EXPECT_EQ(table->FieldIndex("QTY"), 2);
   EXPECT_EQ(table->FieldIndex("Qty"), 2);
@@ -210,7 +210,7 @@ TEST(XBaseTable, FieldNamesAndIndexErrors) {
 }
 
 TEST(XBaseTable, MemoTextsGoToTheirBlocks) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("m.dbf"), memoPath = dir.File("m.dbt");
   auto table = OpenNew(path, {{"ID", 'C', 2, 0}, {"NOTE", 'M', 0, 0}});
   std::string first(600, 'a');
@@ -257,7 +257,7 @@ TEST(XBaseTable, MemoTextsGoToTheirBlocks) {
 }
 
 TEST(XBaseTable, MemoFieldWithoutMemoFileRaises) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("m.dbf");
   {
     TXBase maker;
@@ -278,7 +278,7 @@ TEST(XBaseTable, MemoFieldWithoutMemoFileRaises) {
 }
 
 TEST(XBaseTable, MissingMemoFileFailsActivationWithTheTableOpen) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("m.dbf");
   {
     TXBase maker;
@@ -298,7 +298,7 @@ TEST(XBaseTable, MissingMemoFileFailsActivationWithTheTableOpen) {
 }
 
 TEST(XBaseTable, UpperCaseExtensionsAreFound) {
-  TTempDir dir;
+  TScratchDir dir;
   auto table = OpenNew(dir.File("OUT.DBF"), {{"NOTE", 'M', 0, 0}});
   ASSERT_TRUE(table->Active());
   EXPECT_EQ(table->Filename(), dir.File("OUT.dbf"));
@@ -312,7 +312,7 @@ TEST(XBaseTable, UpperCaseExtensionsAreFound) {
 }
 
 TEST(XBaseTable, DeletedFlagAsksOnDeleting) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("t.dbf");
   auto table = OpenNew(path, {{"A", 'C', 2, 0}});
   table->Append();
@@ -351,7 +351,7 @@ TEST(XBaseTable, DeletedFlagAsksOnDeleting) {
 }
 
 TEST(XBaseTable, OnChangingRefusingKeepsTheRecord) {
-  TTempDir dir;
+  TScratchDir dir;
   auto table = OpenNew(dir.File("t.dbf"), {{"A", 'C', 2, 0}});
   table->Append();
   table->Append();
@@ -364,7 +364,7 @@ TEST(XBaseTable, OnChangingRefusingKeepsTheRecord) {
 }
 
 TEST(XBaseTable, FailingOnAppendedIsAWriteError) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("t.dbf");
   auto table = OpenNew(path, {{"A", 'C', 2, 0}});
   table->OnAppended = [](TXBase*) { throw std::runtime_error("handler"); };
@@ -374,7 +374,7 @@ TEST(XBaseTable, FailingOnAppendedIsAWriteError) {
 }
 
 TEST(XBaseTable, TruncatedRecordsRaiseReadError) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("t.dbf");
   auto table = OpenNew(path, {{"A", 'C', 2, 0}});
   table->Append();
@@ -386,7 +386,7 @@ TEST(XBaseTable, TruncatedRecordsRaiseReadError) {
 }
 
 TEST(XBaseTable, HeldTableCannotBeOpenedOrRecreated) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("t.dbf");
   auto table = OpenNew(path, {{"A", 'C', 2, 0}});
   table->Append();
@@ -403,7 +403,7 @@ TEST(XBaseTable, HeldTableCannotBeOpenedOrRecreated) {
 }
 
 TEST(XBaseTable, FilenameChangesWhileOpen) {
-  TTempDir dir;
+  TScratchDir dir;
   auto table = OpenNew(dir.File("a.dbf"), {{"A", 'C', 2, 0}});
   TXBase maker;
   maker.CreateTable(dir.File("b.dbf"), {{"B", 'C', 2, 0}, {"C", 'C', 2, 0}});
