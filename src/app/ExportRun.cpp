@@ -23,12 +23,12 @@ namespace kv::app {
 
 namespace {
 
-void RunDbf(TcxGrid&, TcxCustomGridTableView& AView, const TExportRequest&) {
+void RunDbf(TcxGrid&, TcxCustomGridView& AView, const TExportRequest&) {
   TcxGridDBBandedTableView* view = dynamic_cast<TcxGridDBBandedTableView*>(&AView);
   ConvertToDBF(&view);
 }
 
-void RunXls(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) { ConvertToExcel(&AGrid); }
+void RunXls(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) { ConvertToExcel(&AGrid); }
 
 // The steps of the library's own export commands: the save prompt with the
 // format's filter, the extension fix-up and the overwrite question; false
@@ -39,20 +39,20 @@ bool PromptTarget(const char* AFilter, const char* AExtension, std::string& AFil
   return ConfirmExportOverwrite(AFileName);
 }
 
-void RunText(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest& ARequest) {
+void RunText(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest& ARequest) {
   std::string fileName;
   if (!PromptTarget("文本文件(*.txt)|*.txt", ".txt", fileName)) return;
   SaveGridAsText(fileName, &AGrid, true, true, ARequest.Separator, ARequest.Prefix, ARequest.Suffix,
                  ExportFileExt(fileName));
 }
 
-void RunHtml(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) {
+void RunHtml(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
   std::string fileName;
   if (!PromptTarget("HTML文件(*.html)|*.html", ".html", fileName)) return;
   SaveGridAsHTML(fileName, &AGrid, true, true, ExportFileExt(fileName));
 }
 
-void RunXml(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) {
+void RunXml(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
   std::string fileName;
   if (!PromptTarget("XML文件(*.xml)|*.xml", ".xml", fileName)) return;
   SaveGridAsXML(fileName, &AGrid, true, true, ExportFileExt(fileName));
@@ -103,7 +103,7 @@ int RunExport(const TExportRequest& ARequest) {
   if (format->NeedsBandedView && layout && layout->View != TLayoutViewKind::Banded)
     throw Exception("layout " + ARequest.Layout + ": the " + format->Name +
                     " format needs a banded view, and the layout has \"view\": \"" +
-                    (layout->View == TLayoutViewKind::Card ? "card" : "table") + "\"");
+                    LayoutViewKindName(layout->View) + "\"");
 
   // The form a desktop host would hold: data, grid, views.
   TExportForm form(ARequest, layout ? &*layout : nullptr, [&progress](int ACount) { progress.RecordsLoaded(ACount); });

@@ -9,7 +9,7 @@
 
 namespace kv {
 class TcxGrid;
-class TcxCustomGridTableView;
+class TcxCustomGridView;
 }  // namespace kv
 
 namespace kv::app {
@@ -22,7 +22,7 @@ namespace kv::app {
 struct TExportFormat {
   const char* Name;
   const char* Extension;
-  void (*Run)(TcxGrid& AGrid, TcxCustomGridTableView& AView, const TExportRequest& ARequest);
+  void (*Run)(TcxGrid& AGrid, TcxCustomGridView& AView, const TExportRequest& ARequest);
   // The view must be exactly a data-bound banded table view (the dBASE
   // export; the Word and database exports will ask the same).
   bool NeedsBandedView = false;
