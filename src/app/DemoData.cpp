@@ -36,10 +36,22 @@ class TDemoExports {
 
   void Run(const std::string& ATable, const std::string& ALayout, const std::string& AFormat,
            const std::string& AName) {
+    RunOn(ATable, "", ALayout, AFormat, AName);
+  }
+  // The same with the data of a query.
+  void RunQuery(const std::string& AQuery, const std::string& ALayout, const std::string& AFormat,
+                const std::string& AName) {
+    RunOn("", AQuery, ALayout, AFormat, AName);
+  }
+
+ private:
+  void RunOn(const std::string& ATable, const std::string& AQuery, const std::string& ALayout,
+             const std::string& AFormat, const std::string& AName) {
     if (FCode != ExitWritten) return;
     TExportRequest request;
     request.Database = FDatabase;
     request.Table = ATable;
+    request.Query = AQuery;
     request.Layout = ALayout.empty() ? "" : FDir + ALayout;
     request.Format = AFormat;
     request.Output = FDir + AName;
@@ -55,7 +67,6 @@ class TDemoExports {
       std::cout << "kvpublic: pictures in " << base << ".images (" << FilesIn(base + ".images") << " files)\n";
   }
 
- private:
   std::string FDir, FDatabase;
   std::set<std::string> FPictureFolders;  // named on stdout already
   int FCode = ExitWritten;
@@ -83,6 +94,9 @@ int RunDemo(const std::string& ADir) {
   std::cout << "kvpublic: layout " << dir << linesLayout << "\n";
   WriteDemoLayout(dir + cardsLayout, DemoProductCardsLayout);
   std::cout << "kvpublic: layout " << dir << cardsLayout << "\n";
+  const char* const chartLayout = "sales-chart.layout.json";
+  WriteDemoLayout(dir + chartLayout, DemoSalesChartLayout);
+  std::cout << "kvpublic: layout " << dir << chartLayout << "\n";
 
   TDemoExports exports(dir, database);
   exports.Run("orders", "", "dbf", "orders.dbf");
@@ -92,6 +106,9 @@ int RunDemo(const std::string& ADir) {
     exports.Run("recent_orders", linesLayout, format, std::string("order-lines.") + format);
   for (const char* format : {"html", "xls"})
     exports.Run("products", cardsLayout, format, std::string("products-cards.") + format);
+  // Sales by city: the page shows the chart's picture, the workbook its table.
+  for (const char* format : {"html", "xls"})
+    exports.RunQuery(DemoSalesByCityQuery, chartLayout, format, std::string("sales-chart.") + format);
   if (exports.Code() != ExitWritten) return exports.Code();
 
   // The host form of the orders, styled from the demo folder as a desktop

@@ -157,6 +157,24 @@ const char* const DemoProductCardsLayout = R"({
 }
 )";
 
+const char* const DemoSalesChartLayout = R"({
+  "view": "chart",
+  "category": "city",
+  "series": [
+    { "field": "sales", "caption": "销售额" },
+    { "field": "paid_sales", "caption": "已付款" }
+  ],
+  "diagram": "column",
+  "title": "各城市销售额",
+  "legend": "bottom",
+  "size": { "width": 640, "height": 400 }
+}
+)";
+
+const char* const DemoSalesByCityQuery =
+    "SELECT city, SUM(amount) AS sales, SUM(CASE WHEN paid THEN amount ELSE 0 END) AS paid_sales"
+    " FROM orders WHERE city IS NOT NULL GROUP BY city ORDER BY sales DESC";
+
 void WriteDemoLayout(const std::string& AFileName, const char* ALayout) {
   TFileStream file(AFileName, fmCreate);
   file.WriteString(ALayout);

@@ -18,6 +18,11 @@ extern const char* const DemoOrderLinesLayout;
 // category row, then name, price and picture.
 extern const char* const DemoProductCardsLayout;
 
+// Sales by city as a column chart of two series (all orders, paid orders),
+// and the GROUP BY query it is drawn from.
+extern const char* const DemoSalesChartLayout;
+extern const char* const DemoSalesByCityQuery;
+
 // Writes a layout text to AFileName (UTF-8, replacing an earlier file);
 // raises a stream error when the file cannot be written.
 void WriteDemoLayout(const std::string& AFileName, const char* ALayout);

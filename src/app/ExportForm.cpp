@@ -3,6 +3,7 @@
 
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/DBCardView.h"
+#include "gridpack/DBChartView.h"
 #include "gridpack/DBTableView.h"
 #include "gridpack/Grid.h"
 #include "platform/CodePage.h"
@@ -46,7 +47,12 @@ TDataSource* LoadData(TComponent& AForm, const TExportRequest& ARequest, const T
 }
 
 // A data-bound view of the layout's kind, owned by the form, on ASource.
-TcxCustomGridTableView* NewView(TComponent& AForm, const TLayout* ALayout, TDataSource* ASource) {
+TcxCustomGridView* NewView(TComponent& AForm, const TLayout* ALayout, TDataSource* ASource) {
+  if (ALayout && ALayout->View == TLayoutViewKind::Chart) {
+    auto* view = new TcxGridDBChartView(&AForm);
+    view->DataController()->SetDataSource(ASource);
+    return view;
+  }
   if (ALayout && ALayout->View == TLayoutViewKind::Card) {
     auto* view = new TcxGridDBCardView(&AForm);
     view->DataController()->SetDataSource(ASource);
@@ -62,9 +68,11 @@ TcxCustomGridTableView* NewView(TComponent& AForm, const TLayout* ALayout, TData
   return view;
 }
 
-void BuildView(TcxCustomGridTableView& AView, const TLayout* ALayout, const std::string& ALayoutName,
+void BuildView(TcxCustomGridView& AView, const TLayout* ALayout, const std::string& ALayoutName,
                const TDataSet& ADataSet, TComponent& AForm, const std::string& ACaption, const std::string& APlace) {
-  if (auto* cards = dynamic_cast<TcxGridCardView*>(&AView))
+  if (auto* chart = dynamic_cast<TcxGridDBChartView*>(&AView))
+    ApplyChartLayout(*ALayout, ALayoutName, *chart, ADataSet);
+  else if (auto* cards = dynamic_cast<TcxGridCardView*>(&AView))
     ApplyCardLayout(*ALayout, ALayoutName, *cards, ADataSet, AForm, APlace);
   else if (ALayout)
     ApplyLayout(*ALayout, ALayoutName, static_cast<TcxGridTableView&>(AView), ADataSet, AForm, ACaption, APlace);
@@ -123,7 +131,8 @@ void TExportForm::BuildDetail(const TExportRequest& ARequest, const TLayoutDetai
   TDataSource* source = LoadData(FForm, detail, AProgress, FDetailDataSet);
   CheckKeyFields(ADetail.DetailKey, *FDetailDataSet, where + "\"detailKey\": ");
   const TLayout* layout = ADetail.Layout.empty() ? nullptr : &ADetail.Layout.front();
-  FDetailView = NewView(FForm, layout, source);
+  // The parser allows no chart as a detail level: its view is table-kind.
+  FDetailView = static_cast<TcxCustomGridTableView*>(NewView(FForm, layout, source));
   auto* controller = dynamic_cast<TcxDBDataController*>(FDetailView->DataController());
   controller->DetailKeyFieldNames = KeyList(ADetail.DetailKey);
   controller->MasterKeyFieldNames = KeyList(ADetail.MasterKey);

@@ -13,6 +13,7 @@
 namespace kv {
 class TMemDataSet;
 class TcxGrid;
+class TcxCustomGridView;
 class TcxCustomGridTableView;
 }  // namespace kv
 
@@ -32,8 +33,8 @@ class TExportForm {
   // as a desktop host's form does (what SetFormStyle walks).
   TComponent& Form() { return FForm; }
   TcxGrid* Grid() const { return FGrid; }
-  // The view of the layout's kind: banded (the default), table or card.
-  TcxCustomGridTableView* View() const { return FView; }
+  // The view of the layout's kind: banded (the default), table, card or chart.
+  TcxCustomGridView* View() const { return FView; }
   TMemDataSet* DataSet() const { return FDataSet; }
   // The detail level's view and data; nullptr without a detail level.
   TcxCustomGridTableView* DetailView() const { return FDetailView; }
@@ -44,7 +45,7 @@ class TExportForm {
 
   TComponent FForm;
   TcxGrid* FGrid = nullptr;
-  TcxCustomGridTableView* FView = nullptr;
+  TcxCustomGridView* FView = nullptr;
   TMemDataSet* FDataSet = nullptr;
   TcxCustomGridTableView* FDetailView = nullptr;
   TMemDataSet* FDetailDataSet = nullptr;

@@ -28,12 +28,12 @@ namespace kv::app {
 
 namespace {
 
-void RunDbf(TcxGrid&, TcxCustomGridTableView& AView, const TExportRequest&) {
+void RunDbf(TcxGrid&, TcxCustomGridView& AView, const TExportRequest&) {
   TcxGridDBBandedTableView* view = dynamic_cast<TcxGridDBBandedTableView*>(&AView);
   ConvertToDBF(&view);
 }
 
-void RunXls(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) { ConvertToExcel(&AGrid); }
+void RunXls(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) { ConvertToExcel(&AGrid); }
 
 // The steps of the library's own export commands: the save prompt with the
 // format's filter, the extension fix-up and the overwrite question; false
@@ -44,33 +44,33 @@ bool PromptTarget(const char* AFilter, const char* AExtension, std::string& AFil
   return ConfirmExportOverwrite(ExportTargetFiles(AFileName));
 }
 
-void RunText(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest& ARequest) {
+void RunText(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest& ARequest) {
   std::string fileName;
   if (!PromptTarget("文本文件(*.txt)|*.txt", ".txt", fileName)) return;
   SaveGridAsText(fileName, &AGrid, true, true, ARequest.Separator, ARequest.Prefix, ARequest.Suffix,
                  ExportFileExt(fileName));
 }
 
-void RunHtml(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) {
+void RunHtml(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
   std::string fileName;
   if (!PromptTarget("HTML文件(*.html)|*.html", ".html", fileName)) return;
   SaveGridAsHTML(fileName, &AGrid, true, true, ExportFileExt(fileName));
 }
 
-void RunXml(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) {
+void RunXml(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
   std::string fileName;
   if (!PromptTarget("XML文件(*.xml)|*.xml", ".xml", fileName)) return;
   SaveGridAsXML(fileName, &AGrid, true, true, ExportFileExt(fileName));
 }
 
-void RunCsv(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) {
+void RunCsv(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
   std::string fileName;
   if (!PromptTarget("CSV文件(*.csv)|*.csv", ".csv", fileName)) return;
   SaveGridAs(fileName, cxExportToCsv, &AGrid, true, true, false, "", "", "", ExportFileExt(fileName));
 }
 
 // The Word document, written through the word processor without showing it.
-void RunDoc(TcxGrid& AGrid, TcxCustomGridTableView&, const TExportRequest&) {
+void RunDoc(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
   std::string fileName;
   if (!PromptTarget("Word文件(*.doc)|*.doc", ".doc", fileName)) return;
   WriteGridToWord(&AGrid, fileName, false);
@@ -149,7 +149,7 @@ int RunExport(const TExportRequest& ARequest) {
   if (format->NeedsBandedView && layout && layout->View != TLayoutViewKind::Banded)
     throw Exception("layout " + ARequest.Layout + ": the " + format->Name +
                     " format needs a banded view, and the layout has \"view\": \"" +
-                    (layout->View == TLayoutViewKind::Card ? "card" : "table") + "\"");
+                    LayoutViewKindName(layout->View) + "\"");
 
   if (ARequest.Totals && layout && layout->View != TLayoutViewKind::Banded)
     throw Exception("layout " + ARequest.Layout +

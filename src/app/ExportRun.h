@@ -9,8 +9,8 @@
 
 namespace kv {
 class TcxGrid;
+class TcxCustomGridView;
 class TcxCustomGridTableView;
-class TcxGridTableView;
 class TDataSet;
 }  // namespace kv
 
@@ -25,7 +25,7 @@ namespace kv::app {
 struct TExportFormat {
   const char* Name;
   const char* Extension;
-  void (*Run)(TcxGrid& AGrid, TcxCustomGridTableView& AView, const TExportRequest& ARequest);
+  void (*Run)(TcxGrid& AGrid, TcxCustomGridView& AView, const TExportRequest& ARequest);
   // The view must be exactly a data-bound banded table view (the dBASE
   // export; the Word and database exports will ask the same).
   bool NeedsBandedView = false;

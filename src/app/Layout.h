@@ -1,4 +1,4 @@
-// Layout files: everything a user sets on the banded, table or card view the
+// Layout files: everything a user sets on the banded, table, card or chart view the
 // command line builds (JSON, UTF-8; described with a complete example in
 // docs/layout.md).
 //
@@ -7,7 +7,8 @@
 // places, grouping, editors and styles, footer and group summaries, the
 // preview and one detail level (a second dataset shown under each master
 // record).  A card view's layout has rows and card options instead of bands,
-// columns, summaries and the preview.  Every key is optional; a layout of only "columns" (field,
+// columns, summaries and the preview; a chart view's has its category,
+// series, diagram, title, legend and size instead.  Every key is optional; a layout of only "columns" (field,
 // caption, visible, width) is the simplest form.
 //
 // Reading a layout (LayoutParse.cpp) checks its form: unknown keys, values of
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "gridpack/CardView.h"
+#include "gridpack/ChartView.h"
 #include "gridpack/DataSummary.h"
 #include "gridpack/TableView.h"
 #include "platform/Exceptions.h"
@@ -33,12 +35,16 @@
 
 namespace kv {
 class TComponent;
+class TcxGridDBChartView;
 class TDataSet;
 }  // namespace kv
 
 namespace kv::app {
 
-enum class TLayoutViewKind { Banded, Table, Card };
+enum class TLayoutViewKind { Banded, Table, Card, Chart };
+
+// The name of a view kind in layout files ("banded", "table", ...).
+const char* LayoutViewKindName(TLayoutViewKind AKind);
 
 // A band or column given by its name (a text) or its index in its list.
 struct TLayoutRef {
@@ -140,6 +146,25 @@ struct TLayoutCardRow {
   TLayoutStyleSlots Styles;  // content, caption, captionRow, categoryRow
 };
 
+// A series of a chart view: the field of its values and its caption (none:
+// the field's display name).
+struct TLayoutChartSeries {
+  std::string Field;
+  std::optional<std::string> Caption;
+};
+
+// A chart view: its category field, its series, diagram kind, title,
+// legend position and size.
+struct TLayoutChart {
+  std::string Category;  // empty: the data's first field
+  bool HasSeries = false;  // "series" given; otherwise every numeric field but the category
+  std::vector<TLayoutChartSeries> Series;
+  std::optional<TcxGridChartDiagramKind> Diagram;
+  std::optional<std::string> Title;
+  std::optional<TcxGridChartLegendPosition> Legend;
+  std::optional<int> Width, Height;
+};
+
 struct TLayoutSummary {
   std::string Column;  // a column's name
   TcxSummaryKind Kind = skNone;
@@ -182,6 +207,8 @@ struct TLayout {
   TLayoutCardOptions CardOptions;
   bool HasRows = false;  // "rows" given; otherwise one row per field
   std::vector<TLayoutCardRow> Rows;
+  // Chart views.
+  TLayoutChart Chart;
 };
 
 // The editor kinds by their names in layout files ("text", "calc", ...).
@@ -215,5 +242,11 @@ void ApplyDefaultLayout(TcxGridTableView& AView, const TDataSet& ADataSet, const
 // AName and the place when the layout does not fit the data.
 void ApplyCardLayout(const TLayout& ALayout, const std::string& AName, TcxGridCardView& AView,
                      const TDataSet& ADataSet, TComponent& AStyleOwner, const std::string& APlace = "");
+
+// Builds a chart view's categories, series, diagram, title, legend and size
+// from a chart layout.  Raises Exception naming AName when a field it names
+// is not in the data.
+void ApplyChartLayout(const TLayout& ALayout, const std::string& AName, TcxGridDBChartView& AView,
+                      const TDataSet& ADataSet);
 
 }  // namespace kv::app

@@ -18,6 +18,11 @@ using nlohmann::json;
 template <class T>
 using TChoices = std::vector<std::pair<const char*, T>>;
 
+const TChoices<TLayoutViewKind> ViewKinds = {{"banded", TLayoutViewKind::Banded},
+                                             {"table", TLayoutViewKind::Table},
+                                             {"card", TLayoutViewKind::Card},
+                                             {"chart", TLayoutViewKind::Chart}};
+
 const TChoices<TAlignment> Alignments = {{"left", taLeftJustify}, {"center", taCenter}, {"right", taRightJustify}};
 
 // Walks one layout object; APlace prefixes every message with where the
@@ -106,6 +111,8 @@ class TLayoutReader {
   TLayoutDetail Detail(const json& AValue, const std::string& APlace) const;
   void CheckBandRefs(const TLayout& ALayout, const std::string& APlace) const;
   void CheckViewKind(const TLayout& ALayout, const std::string& APlace) const;
+  // The chart keys of a layout object, into ALayout.Chart.
+  void Chart(const json& ADoc, const std::string& APlace, TLayout& ALayout) const;
 
   std::string FName;
 };
@@ -432,6 +439,8 @@ TLayoutDetail TLayoutReader::Detail(const json& AValue, const std::string& APlac
     if (k == "layout") {
       Object(v, APlace, "\"layout\"");
       detail.Layout.push_back(Layout(v, APlace + "layout: ", false));
+      if (detail.Layout.back().View == TLayoutViewKind::Chart)
+        Fail(APlace + "layout: ", "\"view\": a detail level shows a banded, table or card view, not a chart");
     }
   }
   if (sources != 1) Fail(APlace, "give the detail data as one of \"table\", \"query\" or \"csv\"");
@@ -513,6 +522,59 @@ void TLayoutReader::CheckBandRefs(const TLayout& ALayout, const std::string& APl
     if (ALayout.Columns[c].Band) find(*ALayout.Columns[c].Band, APlace + "column " + std::to_string(c + 1) + ": ");
 }
 
+void TLayoutReader::Chart(const json& ADoc, const std::string& APlace, TLayout& ALayout) const {
+  static const char* const chartKeys[] = {"category", "series", "diagram", "title", "legend", "size"};
+  if (ALayout.View != TLayoutViewKind::Chart) {
+    for (const char* key : chartKeys)
+      if (ADoc.contains(key)) Fail(APlace, Key(key) + " is for chart views only (give \"view\": \"chart\")");
+    return;
+  }
+  for (auto it = ADoc.begin(); it != ADoc.end(); ++it)
+    if (it.key() != "view" && std::find(std::begin(chartKeys), std::end(chartKeys), it.key()) == std::end(chartKeys))
+      Fail(APlace, Key(it.key()) + " is not for chart views (this layout has \"view\": \"chart\"; give \"category\", "
+                   "\"series\", \"diagram\", \"title\", \"legend\" and \"size\")");
+  TLayoutChart& chart = ALayout.Chart;
+  for (auto it = ADoc.begin(); it != ADoc.end(); ++it) {
+    const std::string& k = it.key();
+    const json& v = it.value();
+    if (k == "category") {
+      chart.Category = Text(v, APlace, k);
+      if (chart.Category.empty()) Fail(APlace, "\"category\" must name a field");
+    }
+    if (k == "series") {
+      if (!v.is_array()) Fail(APlace, "\"series\" must be a list");
+      chart.HasSeries = true;
+      int number = 0;
+      for (const json& item : v) {
+        const std::string place = APlace + "series " + std::to_string(++number) + ": ";
+        Object(item, place, "a series");
+        Keys(item, place, {"field", "caption"});
+        if (!item.contains("field")) Fail(place, "\"field\" is missing");
+        TLayoutChartSeries series;
+        series.Field = Text(item["field"], place, "field");
+        if (series.Field.empty()) Fail(place, "\"field\" must name a field");
+        if (item.contains("caption")) series.Caption = Text(item["caption"], place, "caption");
+        chart.Series.push_back(series);
+      }
+    }
+    if (k == "diagram")
+      chart.Diagram = Choice<TcxGridChartDiagramKind>(
+          v, APlace, k, {{"column", cdkColumn}, {"bar", cdkBar}, {"line", cdkLine}, {"area", cdkArea}, {"pie", cdkPie}});
+    if (k == "title") chart.Title = Text(v, APlace, k);
+    if (k == "legend")
+      chart.Legend = Choice<TcxGridChartLegendPosition>(
+          v, APlace, k,
+          {{"none", clpNone}, {"left", clpLeft}, {"top", clpTop}, {"right", clpRight}, {"bottom", clpBottom}});
+    if (k == "size") {
+      const std::string place = APlace + "size: ";
+      Object(v, place, "\"size\"");
+      Keys(v, place, {"width", "height"});
+      if (v.contains("width")) chart.Width = Int(v["width"], place, "width", 1, 10000);
+      if (v.contains("height")) chart.Height = Int(v["height"], place, "height", 1, 10000);
+    }
+  }
+}
+
 void TLayoutReader::CheckViewKind(const TLayout& ALayout, const std::string& APlace) const {
   static const char* const cardSlots[] = {"cardBorder",        "captionRow",     "categoryRow",
                                           "categorySeparator", "layerSeparator", "rowCaption"};
@@ -550,8 +612,12 @@ void TLayoutReader::CheckViewKind(const TLayout& ALayout, const std::string& APl
 TLayout TLayoutReader::Layout(const json& ADoc, const std::string& APlace, bool AAllowDetail) const {
   Keys(ADoc, APlace,
        {"view", "options", "styles", "viewStyles", "bands", "columns", "summaries", "preview", "detail", "cardOptions",
-        "rows"});
+        "rows", "category", "series", "diagram", "title", "legend", "size"});
   TLayout layout;
+  // A chart view has keys of its own and none of the others'.
+  if (ADoc.contains("view")) layout.View = Choice(ADoc["view"], APlace, "view", ViewKinds);
+  Chart(ADoc, APlace, layout);
+  if (layout.View == TLayoutViewKind::Chart) return layout;
   // Styles first: the other parts refer to them by name.
   if (ADoc.contains("styles")) {
     Object(ADoc["styles"], APlace, "\"styles\"");
@@ -562,9 +628,7 @@ TLayout TLayoutReader::Layout(const json& ADoc, const std::string& APlace, bool 
     const std::string& k = it.key();
     const json& v = it.value();
     if (k == "view")
-      layout.View = Choice<TLayoutViewKind>(
-          v, APlace, k,
-          {{"banded", TLayoutViewKind::Banded}, {"table", TLayoutViewKind::Table}, {"card", TLayoutViewKind::Card}});
+      layout.View = Choice(v, APlace, k, ViewKinds);
     if (k == "options") layout.Options = Options(v, APlace + "options: ");
     if (k == "viewStyles")
       layout.ViewStyles = Slots(v, APlace + "viewStyles: ",
@@ -714,6 +778,12 @@ json ParseJson(const std::string& AText, const TLayoutReader& AReader) {
 }
 
 }  // namespace
+
+const char* LayoutViewKindName(TLayoutViewKind AKind) {
+  for (const auto& [name, kind] : ViewKinds)
+    if (kind == AKind) return name;
+  return "";
+}
 
 TLayout ParseLayout(const std::string& AText, const std::string& AName) {
   TLayoutReader reader(AName);

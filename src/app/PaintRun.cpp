@@ -50,12 +50,15 @@ TBitmap PaintForm(const TExportRequest& ARequest, int AWidth, int AHeight) {
   panel->Font.Size = 12;
   panel->Font.Style = fsBold;
   panel->SetBounds(0, 0, AWidth, PaintPanelHeight);
-  FillEmptyStyleSlots(host, *form.View());
+  // The painter draws table and banded views (cards and charts draw otherwise).
+  auto* view = dynamic_cast<TcxGridTableView*>(form.View());
+  if (!view) throw Exception("layout " + ARequest.Layout + ": paint draws table and banded views only");
+  FillEmptyStyleSlots(host, *view);
   TcxGrid* grid = form.Grid();
   grid->Width = AWidth;
   grid->Height = std::max(AHeight - PaintPanelHeight, 0);
 
-  if (ARequest.Expand) form.View()->DataController()->FullExpand();
+  if (ARequest.Expand) view->DataController()->FullExpand();
   SetFormStyle(&host);
 
   TBitmap picture(AWidth, AHeight);

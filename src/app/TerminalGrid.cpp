@@ -411,6 +411,13 @@ int RunGrid(const TExportRequest& ARequest) {
   std::optional<TLayout> layout;
   if (!ARequest.Layout.empty()) layout = ReadLayoutFile(ARequest.Layout);
   TExportForm form(ARequest, layout ? &*layout : nullptr, [](int) {});
+  // The terminal shows table and banded views (cards and charts do not fit
+  // its rows of cells).
+  auto* view = dynamic_cast<TcxGridTableView*>(form.View());
+  if (!view) {
+    std::cerr << "kvpublic: layout " << ARequest.Layout << ": grid shows table and banded views only\n";
+    return ExitBadArguments;
+  }
   // The form is styled as a desktop host styles its forms: the grid gets its
   // context menu (and the views and panels their bitmaps, where the current
   // folder has them).
@@ -419,7 +426,7 @@ int RunGrid(const TExportRequest& ARequest) {
   TCursesScreen screen;
   TScreenUIService ui(screen);
   TUIServiceScope scope(ui);
-  TTerminalGrid grid(screen, *form.Grid(), *form.View(), DataCaption(ARequest));
+  TTerminalGrid grid(screen, *form.Grid(), *view, DataCaption(ARequest));
   grid.Run();
   return ExitWritten;
 }

@@ -183,9 +183,18 @@ void TcxGridChartViewInfo::CalculateUpright(const TRect& AArea) {
   const bool labels = FView.ValueAxis.TickLabels;
   const int tickHeight = TextHeight(FView.ValueAxis.Font);
   const int labelHeight = TextHeight(FView.Font);
+  // Category labels wider than their share go on two staggered lines, each
+  // label then having the room of two shares.
+  std::vector<std::string> texts;
+  int widest = 0;
+  for (int r = 0; r < FRecordCount; ++r) {
+    texts.push_back(FView.GetCategoryDisplayText(r));
+    widest = std::max(widest, TextWidth(FView.Font, texts.back()));
+  }
+  const bool staggered = FRecordCount > 1 && widest > (AArea.Width() - kMargin * 6) / FRecordCount;
   TRect& d = DiagramBounds;
   d.Top = AArea.Top + (labels ? tickHeight / 2 : 0);
-  d.Bottom = std::max(AArea.Bottom - kLabelGap - labelHeight, d.Top);
+  d.Bottom = std::max(AArea.Bottom - kLabelGap - labelHeight * (staggered ? 2 : 1), d.Top);
   CalculateAxisRange(d.Height());
   int tickWidth = 0;
   if (labels)
@@ -206,9 +215,13 @@ void TcxGridChartViewInfo::CalculateUpright(const TRect& AArea) {
   for (int r = 0; r < FRecordCount; ++r) {
     int start, end;
     Band(d.Left, d.Width(), FRecordCount, r, start, end);
-    CategoryLabels.push_back({FView.GetCategoryDisplayText(r),
-                              {start, d.Bottom + kLabelGap, end, d.Bottom + kLabelGap + labelHeight}});
     const int share = end - start;
+    const int line = staggered ? r % 2 : 0;
+    const int top = d.Bottom + kLabelGap + line * labelHeight;
+    const int room = staggered ? 2 * share - 2 : share;
+    const int middle = start + share / 2;
+    CategoryLabels.push_back({texts[static_cast<size_t>(r)],
+                              {middle - room / 2, top, middle - room / 2 + room, top + labelHeight}});
     if (FView.DiagramKind == cdkColumn && seriesCount > 0) {
       const int thickness = std::max(share * 3 / 4 / seriesCount, 1);
       const int x0 = start + (share - thickness * seriesCount) / 2;

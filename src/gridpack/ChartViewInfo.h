@@ -55,7 +55,10 @@ struct TcxChartTick {
 
 struct TcxChartCategoryLabel {
   std::string Text;
-  TRect Bounds;  // the category's share beside the axis; the text is clipped to it
+  // Beside the axis: the category's share, or (labels too wide for their
+  // shares, put on two staggered lines) two shares' room; the text is
+  // clipped to it.
+  TRect Bounds;
 };
 
 // One column or bar: a series' value at a category.

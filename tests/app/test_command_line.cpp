@@ -221,6 +221,7 @@ TEST_F(CommandLine, ErrorsExitWithOneAndAMessage) {
   dir.Write("bad-layout.json", R"({"columns": [{"field": "nope"}]})");
   dir.Write("table.json", R"({"view": "table"})");
   dir.Write("card.json", R"({"view": "card"})");
+  dir.Write("chart.json", R"({"view": "chart", "category": "town"})");
   const struct {
     std::vector<std::string> Args;
     std::string Message;
@@ -241,6 +242,9 @@ TEST_F(CommandLine, ErrorsExitWithOneAndAMessage) {
       {{"export", "--csv", csv, "--layout", dir.File("card.json")},
        "kvpublic: layout " + dir.File("card.json") +
            ": the dbf format needs a banded view, and the layout has \"view\": \"card\"\n"},
+      {{"export", "--csv", csv, "--layout", dir.File("chart.json")},
+       "kvpublic: layout " + dir.File("chart.json") +
+           ": the dbf format needs a banded view, and the layout has \"view\": \"chart\"\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.Args;

@@ -10,6 +10,7 @@
 #include "gridpack/BandedTableView.h"
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/DBCardView.h"
+#include "gridpack/DBChartView.h"
 #include "gridpack/DBTableView.h"
 #include "gridpack/EditProperties.h"
 #include "gridpack/Grid.h"
@@ -44,7 +45,24 @@ TEST(LayoutParse, ErrorsNameTheFileAndThePlace) {
   } cases[] = {
       {R"([1])", "the file must hold one JSON object"},
       {R"({"colums": []})", "unknown key \"colums\""},
-      {R"({"view": "cards"})", "\"view\" must be one of \"banded\", \"table\", \"card\""},
+      {R"({"view": "cards"})", "\"view\" must be one of \"banded\", \"table\", \"card\", \"chart\""},
+      {R"({"view": "chart", "columns": []})", "\"columns\" is not for chart views"},
+      {R"({"view": "chart", "styles": {}})", "\"styles\" is not for chart views"},
+      {R"({"series": []})", "\"series\" is for chart views only"},
+      {R"({"view": "card", "title": "x"})", "\"title\" is for chart views only"},
+      {R"({"view": "chart", "series": {}})", "\"series\" must be a list"},
+      {R"({"view": "chart", "series": [{"caption": "x"}]})", "series 1: \"field\" is missing"},
+      {R"({"view": "chart", "series": [{"field": "a"}, {"field": "b", "colour": 1}]})",
+       "series 2: unknown key \"colour\""},
+      {R"({"view": "chart", "category": ""})", "\"category\" must name a field"},
+      {R"({"view": "chart", "diagram": "donut"})",
+       "\"diagram\" must be one of \"column\", \"bar\", \"line\", \"area\", \"pie\""},
+      {R"({"view": "chart", "legend": true})",
+       "\"legend\" must be one of \"none\", \"left\", \"top\", \"right\", \"bottom\""},
+      {R"({"view": "chart", "size": {"width": 0}})", "size: \"width\" must be a whole number from 1 to 10000"},
+      {R"({"view": "chart", "size": {"depth": 3}})", "size: unknown key \"depth\""},
+      {R"({"detail": {"table": "t", "masterKey": "a", "detailKey": "b", "layout": {"view": "chart"}}})",
+       "detail: layout: \"view\": a detail level shows a banded, table or card view, not a chart"},
       {R"({"view": "card", "columns": []})", "\"columns\" is not for card views"},
       {R"({"view": "card", "options": {}})", "\"options\" is not for card views"},
       {R"({"view": "card", "viewStyles": {"header": "a"}, "styles": {"a": {}}})",
@@ -476,6 +494,48 @@ TEST(LayoutApply, CardViewGetsRowsOptionsAndStyles) {
 }
 
 // The export form loads a detail level's data and links it to the master.
+TEST(LayoutApply, ChartViewGetsCategorySeriesAndLooks) {
+  testing::TViewForm form;
+  form.Define({{"city", ftString, 10}, {"note", ftString, 10}, {"sales", ftFloat}, {"orders", ftInteger}});
+  auto* chart = new TcxGridDBChartView(&form.Form);
+  chart->DataController()->SetDataSource(form.Source);
+  app::ApplyChartLayout(ParseLayout(R"({"view": "chart", "category": "CITY", "diagram": "bar", "title": "销售",
+      "legend": "none", "size": {"width": 300}, "series": [{"field": "orders", "caption": "订单"}, {"field": "sales"}]})",
+                                    "c.json"),
+                        "c.json", *chart, *form.DataSet);
+  EXPECT_EQ(chart->Categories()->DataBinding()->FieldName, "city");
+  ASSERT_EQ(chart->SeriesCount(), 2);
+  EXPECT_EQ(chart->Series(0)->GetDisplayText(), "订单");
+  EXPECT_EQ(chart->Series(1)->GetDisplayText(), "sales");
+  EXPECT_EQ(chart->DiagramKind, cdkBar);
+  EXPECT_EQ(chart->Title.Text, "销售");
+  EXPECT_EQ(chart->Legend.Position, clpNone);
+  EXPECT_EQ(chart->Width(), 300);
+  EXPECT_EQ(chart->Height(), 320);
+
+  // Without "category" and "series": the first field, and every numeric field but it.
+  auto* plain = new TcxGridDBChartView(&form.Form);
+  plain->DataController()->SetDataSource(form.Source);
+  app::ApplyChartLayout(ParseLayout(R"({"view": "chart"})", "p.json"), "p.json", *plain, *form.DataSet);
+  EXPECT_EQ(plain->Categories()->DataBinding()->FieldName, "city");
+  ASSERT_EQ(plain->SeriesCount(), 2);
+  EXPECT_EQ(plain->Series(0)->DataBinding()->FieldName, "sales");
+  EXPECT_EQ(plain->Series(1)->DataBinding()->FieldName, "orders");
+  EXPECT_EQ(plain->DiagramKind, cdkColumn);
+
+  auto* bad = new TcxGridDBChartView(&form.Form);
+  EXPECT_EQ(ErrorOf([&] {
+              app::ApplyChartLayout(ParseLayout(R"({"view": "chart", "series": [{"field": "profit"}]})", "b.json"),
+                                    "b.json", *bad, *form.DataSet);
+            }),
+            "layout b.json: series 1: \"field\": the data has no field \"profit\"");
+  EXPECT_EQ(ErrorOf([&] {
+              app::ApplyChartLayout(ParseLayout(R"({"view": "chart", "category": "town"})", "b.json"), "b.json",
+                                    *bad, *form.DataSet);
+            }),
+            "layout b.json: \"category\": the data has no field \"town\"");
+}
+
 TEST(ExportForm, DetailLevelFromTheSameDatabaseOrACsvBesideTheLayout) {
   TScratchDir dir;
   dir.Write("lines.csv", "order_id,line,qty\n1,1,5\n1,2,7\n2,1,3\n");

@@ -7,6 +7,7 @@
 #include "app/DemoData.h"
 #include "app/Progress.h"
 #include "export/GridExport.h"
+#include "library/LibraryStartup.h"
 #include "platform/CsvLoader.h"
 #include "platform/Forms.h"
 #include "platform/SqliteLoader.h"
@@ -85,6 +86,9 @@ std::vector<std::string> Lines(const std::string& AText) {
 }
 
 TEST(Progress, HooksHearTheLoaderAndEveryExportPhase) {
+  // The export entry point is called directly: the writers must be known
+  // even when nothing linked in starts the library.
+  StartKvPublic();
   TScratchDir dir;
   std::string csv = "n,t\n";
   for (int i = 0; i < 2100; ++i) csv += std::to_string(i) + ",row\n";

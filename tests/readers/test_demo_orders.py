@@ -106,10 +106,11 @@ def check_stdout(folder, lines):
     want = {"shop.db", "orders.layout.json", "order-lines.layout.json", "orders.dbf", "orders.dbt", "orders.xls",
             "orders.txt", "orders.html", "orders.xml", "orders.xsl", "order-lines.html", "order-lines.xml",
             "order-lines.xsl", "order-lines.images", "products-cards.layout.json", "products-cards.html",
-            "products-cards.xls", "products-cards.images", "panel.bmp", "header.bmp", "content.bmp", "orders.png"}
+            "products-cards.xls", "products-cards.images", "panel.bmp", "header.bmp", "content.bmp", "orders.png",
+            "sales-chart.layout.json", "sales-chart.html", "sales-chart.xls", "sales-chart.images"}
     expect("files named on stdout", named, want)
     expect("files in the demo folder", set(os.listdir(folder)), want)
-    for images in ("order-lines.images", "products-cards.images"):
+    for images in ("order-lines.images", "products-cards.images", "sales-chart.images"):
         if images in pictures:
             expect(f"{images}: pictures counted on stdout", pictures[images], len(os.listdir(os.path.join(folder, images))))
 
