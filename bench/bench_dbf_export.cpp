@@ -13,6 +13,7 @@
 #include "dbf/ViewToDbf.h"
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/Grid.h"
+#include "library/LibraryStartup.h"
 #include "platform/CodePage.h"
 #include "platform/DBFields.h"
 #include "platform/MemDataSet.h"
@@ -156,6 +157,7 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::StartKvPublic();
   benchmark::Initialize(&argc, argv);
   Form();  // build the dataset before timing
   TRatioReporter reporter;

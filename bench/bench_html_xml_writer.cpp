@@ -28,6 +28,7 @@
 
 #include "BenchSource.h"
 #include "export/core/Export.h"
+#include "library/LibraryStartup.h"
 #include "platform/Streams.h"
 
 namespace {
@@ -142,6 +143,7 @@ BENCHMARK(BM_Export)
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::StartKvPublic();
   EnsureExportEngine();
   const double base = ChildPeakRssMiB([] { Source(); });
   std::printf("peak resident size of the source values alone: %.1f MiB\n", base);

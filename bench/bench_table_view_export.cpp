@@ -35,6 +35,7 @@
 #include "gridpack/Grid.h"
 #include "gridpack/GridRecords.h"
 #include "gridpack/TableView.h"
+#include "library/LibraryStartup.h"
 #include "platform/Components.h"
 #include "writers/text/TXTExportProvider.h"
 
@@ -349,6 +350,7 @@ void MeasureInChildren() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::StartKvPublic();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // KV_BENCH_NO_CHILDREN skips the child processes (for profiling the in-process runs).

@@ -26,6 +26,7 @@
 
 #include "BenchSource.h"
 #include "export/core/Export.h"
+#include "library/LibraryStartup.h"
 #include "platform/CodePage.h"
 #include "platform/Streams.h"
 #include "platform/SysUtils.h"
@@ -157,6 +158,7 @@ BENCHMARK(BM_FloorSeparated)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::StartKvPublic();
   const double base = ChildPeakRssMiB([] { Source(); });
   const double peak = ChildPeakRssMiB([] { WriteThroughProvider(Scratch("memory.txt"), ""); });
   std::remove(Scratch("memory.txt").c_str());

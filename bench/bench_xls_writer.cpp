@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "export/core/Export.h"
+#include "library/LibraryStartup.h"
 #include "platform/Streams.h"
 #include "platform/Variant.h"
 
@@ -153,6 +154,7 @@ BENCHMARK(BM_FloorBufferedWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::StartKvPublic();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 
 #include "app/DemoData.h"
 #include "app/ExportRun.h"
+#include "library/LibraryStartup.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 
@@ -134,6 +135,7 @@ std::string UsageText() {
 }
 
 int RunCommandLine(int argc, char** argv) {
+  StartKvPublic();
   std::vector<std::string> args(argv + 1, argv + argc);
   TCommand command;
   try {

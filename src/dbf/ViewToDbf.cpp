@@ -10,6 +10,7 @@
 #include "platform/DB.h"
 #include "platform/Forms.h"
 #include "platform/ReplacingFiles.h"
+#include "platform/ScopeGuards.h"
 
 namespace kv {
 
@@ -141,9 +142,11 @@ void ExportViewToDBF(const std::string& AFileName, TcxGridDBBandedTableView* AVi
   TDataSource* source = AView->DataController()->DataSource();
   TDataSet* dataSet = source ? source->DataSet() : nullptr;
   if (!dataSet) throw EDatabaseError("The view has no dataset to export");
-  TBookmarkStr bookmark = dataSet->Bookmark();
-  dataSet->DisableControls();
-  try {
+  {
+    // The dataset is given back as it was found: controls enabled, then its
+    // record; after an error, a failure while restoring does not hide it.
+    TDataSetPosition position(*dataSet);
+    TDisabledControls disabled(*dataSet);
     dataSet->First();
     while (!dataSet->Eof()) {
       table->Append();
@@ -154,18 +157,7 @@ void ExportViewToDBF(const std::string& AFileName, TcxGridDBBandedTableView* AVi
       Application->ProcessMessages();
       dataSet->Next();
     }
-  } catch (...) {
-    // Give the dataset back as it was found, then let the original error go
-    // on (a failure while restoring must not hide it).
-    try {
-      dataSet->EnableControls();
-      dataSet->SetBookmark(bookmark);
-    } catch (...) {
-    }
-    throw;
   }
-  dataSet->EnableControls();
-  dataSet->SetBookmark(bookmark);
   table->SetActive(false);
   table.reset();
   output.Commit();

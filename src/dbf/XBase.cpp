@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "dbf/XBaseLayout.h"
+#include "dbf/XBaseFileFormat.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 

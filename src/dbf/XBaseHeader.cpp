@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dbf/XBase.h"
-#include "dbf/XBaseLayout.h"
+#include "dbf/XBaseFileFormat.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"

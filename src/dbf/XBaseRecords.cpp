@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "dbf/XBase.h"
-#include "dbf/XBaseLayout.h"
+#include "dbf/XBaseFileFormat.h"
 #include "platform/CodePage.h"
 
 namespace kv {

@@ -8,6 +8,7 @@
 #include "gridpack/Grid.h"
 #include "gridpack/GridRecords.h"
 #include "gridpack/TableViewInfo.h"
+#include "platform/ScopeGuards.h"
 
 namespace kv {
 
@@ -94,25 +95,20 @@ void TcxGridCustomExport::Build() {
   FCellsWritten = 0;
   FPropertiesKinds.clear();
   FCurrencyItems.clear();
-  try {
-    BeforeBuild();
-    CollectRecords();
-    RegisterBaseStyle();
-    LayOut();
-    ReportProgress(TcxExportPhase::LayOut, RecordCount(), RecordCount());
-    FColumnScale.Arrange();
-    FRowScale.Arrange();
-    if (FColumnScale.IntervalCount() > 0 && FRowScale.IntervalCount() > 0) {
-      FExportProvider->DefineGrid(FColumnScale.IntervalCount(), FRowScale.IntervalCount(), false);
-      FBuiltCells = true;
-      WriteCells();
-      ReportProgress(TcxExportPhase::WriteCells, FCellsWritten, -1);
-    }
-  } catch (...) {
-    AfterBuild();
-    throw;
+  TCleanup afterBuild([this] { AfterBuild(); });
+  BeforeBuild();
+  CollectRecords();
+  RegisterBaseStyle();
+  LayOut();
+  ReportProgress(TcxExportPhase::LayOut, RecordCount(), RecordCount());
+  FColumnScale.Arrange();
+  FRowScale.Arrange();
+  if (FColumnScale.IntervalCount() > 0 && FRowScale.IntervalCount() > 0) {
+    FExportProvider->DefineGrid(FColumnScale.IntervalCount(), FRowScale.IntervalCount(), false);
+    FBuiltCells = true;
+    WriteCells();
+    ReportProgress(TcxExportPhase::WriteCells, FCellsWritten, -1);
   }
-  AfterBuild();
 }
 
 std::unique_ptr<TcxCustomGridTableViewInfo> TcxGridCustomExport::CreateDetailViewInfo(TcxCustomGridView* AView,

@@ -3,11 +3,12 @@
 
 #include "export/BandedTableViewExport.h"
 #include "export/TableViewExport.h"
+#include "export/core/ExportProvider.h"
 #include "gridpack/BandedTableView.h"
 #include "gridpack/Grid.h"
 #include "gridpack/TableView.h"
 #include "platform/Files.h"
-#include "writers/text/TXTExportProvider.h"
+#include "platform/ScopeGuards.h"
 
 namespace kv {
 
@@ -59,16 +60,10 @@ void SaveGridAs(const std::string& AFileName, int AExportKind, TcxGrid* AGrid, b
     textFormat->PutFormatText(ABeginString);
     textFormat->PutFormatText(AEndString);
   }
-  AGrid->BeginUpdate();
-  try {
-    exporter->Execute();
-  } catch (...) {
-    exporter.reset();
-    AGrid->EndUpdate();
-    throw;
-  }
-  exporter.reset();
-  AGrid->EndUpdate();
+  // The exporter goes before the grid's update lock ends.
+  TcxGridUpdateLock lock(*AGrid);
+  TCleanup freeExporter([&exporter] { exporter.reset(); });
+  exporter->Execute();
 }
 
 void SaveGridAsXLS(const std::string& AFileName, TcxGrid* AGrid, bool AExpand, bool ASaveAll, bool AUseNativeFormat,

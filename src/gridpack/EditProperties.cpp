@@ -179,52 +179,13 @@ std::string CurrencyFormatText(double AValue) {
   const std::string& s = settings.CurrencyString;
   // A value that rounds to zero is shown without a sign.
   bool negative = AValue < 0 && number.find_first_not_of("0,.") != std::string::npos;
+  // A form out of range shows as the default form (positive 0, negative 2).
   if (!negative) {
-    switch (settings.CurrencyFormat) {
-      case 1:
-        return number + s;
-      case 2:
-        return s + " " + number;
-      case 3:
-        return number + " " + s;
-      default:
-        return s + number;
-    }
+    const char* layout = PositiveCurrencyLayout(settings.CurrencyFormat);
+    return ApplyCurrencyLayout(layout ? layout : PositiveCurrencyLayout(0), s, number);
   }
-  switch (settings.NegCurrFormat) {
-    case 0:
-      return "(" + s + number + ")";
-    case 1:
-      return "-" + s + number;
-    case 3:
-      return s + number + "-";
-    case 4:
-      return "(" + number + s + ")";
-    case 5:
-      return "-" + number + s;
-    case 6:
-      return number + "-" + s;
-    case 7:
-      return number + s + "-";
-    case 8:
-      return "-" + number + " " + s;
-    case 9:
-      return "-" + s + " " + number;
-    case 10:
-      return number + " " + s + "-";
-    case 11:
-      return s + " " + number + "-";
-    case 12:
-      return s + " -" + number;
-    case 13:
-      return number + "- " + s;
-    case 14:
-      return "(" + s + " " + number + ")";
-    case 15:
-      return "(" + number + " " + s + ")";
-    default:
-      return s + "-" + number;  // 2
-  }
+  const char* layout = NegativeCurrencyLayout(settings.NegCurrFormat);
+  return ApplyCurrencyLayout(layout ? layout : NegativeCurrencyLayout(2), s, number);
 }
 
 }  // namespace kv

@@ -109,4 +109,17 @@ class TcxGrid : public TComponent {
   int FLockCount = 0;
 };
 
+// Holds a grid's update lock for a scope (BeginUpdate now, EndUpdate when
+// the scope is left, also by an error).
+class TcxGridUpdateLock {
+ public:
+  explicit TcxGridUpdateLock(TcxGrid& AGrid) : FGrid(AGrid) { FGrid.BeginUpdate(); }
+  ~TcxGridUpdateLock() { FGrid.EndUpdate(); }
+  TcxGridUpdateLock(const TcxGridUpdateLock&) = delete;
+  TcxGridUpdateLock& operator=(const TcxGridUpdateLock&) = delete;
+
+ private:
+  TcxGrid& FGrid;
+};
+
 }  // namespace kv

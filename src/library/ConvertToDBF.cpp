@@ -1,13 +1,15 @@
 // The exported function ConvertToDBF: target prompt, overwrite question, then
 // the grid-to-DBF export of the view the host handed over.
+#include "commands/ExportPrompt.h"
 #include "dbf/ViewToDbf.h"
 #include "gridpack/DBBandedTableView.h"
-#include "commands/ExportPrompt.h"
 #include "library/Exports.h"
+#include "library/LibraryStartup.h"
 
 using namespace kv;
 
 extern "C" KV_EXPORT void KV_STDCALL ConvertToDBF(void* AViewVariable) {
+  StartKvPublic();
   // A missing variable or an empty one has nothing to export.
   if (!AViewVariable) return;
   TcxGridDBBandedTableView* view = *static_cast<TcxGridDBBandedTableView* const*>(AViewVariable);

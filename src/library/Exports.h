@@ -35,8 +35,8 @@ KV_EXPORT void KV_STDCALL ConvertToDBF(void* AViewVariable);
 // every record and every group expanded.  AGrid is the host's grid (a
 // kv::TcxGrid*); nothing about it is tested before the prompt, and a missing
 // grid writes nothing.  Returns quietly when the prompt is cancelled or the
-// user declines to replace an existing file (on Yes the file is overwritten,
-// not deleted first).  The workbook is not opened afterwards.  Errors of the
+// user declines to replace an existing file (on Yes the workbook writer
+// replaces it).  The workbook is not opened afterwards.  Errors of the
 // export are not caught.
 KV_EXPORT void KV_STDCALL ConvertToExcel(void* AGrid);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Exceptions.h"
+#include "platform/LittleEndian.h"
 #include "platform/Streams.h"
 
 namespace kv {
@@ -21,22 +22,6 @@ constexpr int64_t kMaxPixels = int64_t{1} << 28;  // refuse absurd sizes before 
 constexpr uint32_t kPixelsPerMeter96Dpi = 3780;
 
 [[noreturn]] void InvalidBitmap() { throw EInvalidGraphic("Bitmap image is not valid"); }
-
-void Put16(std::string& AOut, uint16_t AValue) {
-  AOut.push_back(static_cast<char>(AValue & 0xFF));
-  AOut.push_back(static_cast<char>(AValue >> 8));
-}
-
-void Put32(std::string& AOut, uint32_t AValue) {
-  for (int i = 0; i < 4; ++i) AOut.push_back(static_cast<char>((AValue >> (8 * i)) & 0xFF));
-}
-
-uint16_t Get16(const uint8_t* AData) { return static_cast<uint16_t>(AData[0] | (AData[1] << 8)); }
-
-uint32_t Get32(const uint8_t* AData) {
-  return static_cast<uint32_t>(AData[0]) | (static_cast<uint32_t>(AData[1]) << 8) |
-         (static_cast<uint32_t>(AData[2]) << 16) | (static_cast<uint32_t>(AData[3]) << 24);
-}
 
 // Reads exactly ACount bytes or reports an invalid bitmap.
 void ReadExact(TStream& AStream, void* ABuffer, size_t ACount) {
@@ -60,6 +45,205 @@ struct TChannel {
     return static_cast<uint8_t>((static_cast<uint64_t>(v) * 255 + Max / 2) / Max);
   }
 };
+
+// What the file header and the information header say.
+struct TBmpHeader {
+  uint32_t OffBits = 0;   // where the pixels begin, from the start of the file
+  uint32_t InfoSize = 0;  // 12 for the core header, 40 and up for the others
+  bool Core = false;
+  int64_t Width = 0, Height = 0;  // Height made positive; TopDown tells the order
+  bool TopDown = false;
+  uint32_t BitCount = 0;
+  uint32_t Compression = BI_RGB;
+  uint32_t ColorsUsed = 0;
+  uint32_t ImageSize = 0;  // bytes of RLE data
+  uint8_t Info[124] = {};  // the information header as read
+  uint32_t Consumed = 0;   // bytes read so far
+};
+
+// Reads the 14-byte file header and the information header, and checks the
+// size against kMaxPixels before anything is allocated.
+TBmpHeader ReadBmpHeader(TStream& AStream) {
+  TBmpHeader h;
+  uint8_t fileHeader[14];
+  ReadExact(AStream, fileHeader, sizeof fileHeader);
+  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') InvalidBitmap();
+  h.OffBits = GetU32(fileHeader + 10);
+
+  ReadExact(AStream, h.Info, 4);
+  h.InfoSize = GetU32(h.Info);
+  if (h.InfoSize != 12 && h.InfoSize != 40 && h.InfoSize != 52 && h.InfoSize != 56 && h.InfoSize != 108 &&
+      h.InfoSize != 124)
+    InvalidBitmap();
+  ReadExact(AStream, h.Info + 4, h.InfoSize - 4);
+  h.Consumed = 14 + h.InfoSize;
+
+  h.Core = h.InfoSize == 12;
+  if (h.Core) {
+    h.Width = GetU16(h.Info + 4);
+    h.Height = GetU16(h.Info + 6);
+    h.BitCount = GetU16(h.Info + 10);
+  } else {
+    h.Width = static_cast<int32_t>(GetU32(h.Info + 4));
+    h.Height = static_cast<int32_t>(GetU32(h.Info + 8));
+    h.BitCount = GetU16(h.Info + 14);
+    h.Compression = GetU32(h.Info + 16);
+    h.ImageSize = GetU32(h.Info + 20);
+    h.ColorsUsed = GetU32(h.Info + 32);
+  }
+  h.TopDown = h.Height < 0;
+  if (h.TopDown) h.Height = -h.Height;
+  if (h.Width < 0 || h.Width * h.Height > kMaxPixels) InvalidBitmap();
+  if (h.TopDown && (h.Compression == BI_RLE8 || h.Compression == BI_RLE4)) InvalidBitmap();
+  return h;
+}
+
+// The red, green and blue masks of 16- and 32-bit pixels: the defaults of
+// the bit count, or those the file gives (after a 40-byte header, as three
+// or four extra fields).  Checks that the compression fits the bit count.
+void ReadChannelMasks(TStream& AStream, const TBmpHeader& AHeader, uint32_t (&AMasks)[3], uint32_t& AConsumed) {
+  AMasks[0] = AMasks[1] = AMasks[2] = 0;
+  const uint32_t bitCount = AHeader.BitCount, compression = AHeader.Compression;
+  if (bitCount == 16) {
+    AMasks[0] = 0x7C00, AMasks[1] = 0x03E0, AMasks[2] = 0x001F;
+  } else if (bitCount == 24 || bitCount == 32) {
+    AMasks[0] = 0xFF0000, AMasks[1] = 0x00FF00, AMasks[2] = 0x0000FF;
+  }
+  if (compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) {
+    if (bitCount != 16 && bitCount != 32) InvalidBitmap();
+    if (AHeader.InfoSize == 40) {
+      uint8_t m[12];
+      ReadExact(AStream, m, sizeof m);
+      AConsumed += 12;
+      if (compression == BI_ALPHABITFIELDS) {
+        uint8_t alpha[4];
+        ReadExact(AStream, alpha, 4);
+        AConsumed += 4;
+      }
+      for (int i = 0; i < 3; ++i) AMasks[i] = GetU32(m + 4 * i);
+    } else {
+      for (int i = 0; i < 3; ++i) AMasks[i] = GetU32(AHeader.Info + 40 + 4 * i);
+    }
+  } else if (compression == BI_RLE8) {
+    if (bitCount != 8) InvalidBitmap();
+  } else if (compression == BI_RLE4) {
+    if (bitCount != 4) InvalidBitmap();
+  } else if (compression != BI_RGB) {
+    InvalidBitmap();
+  }
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+    InvalidBitmap();
+}
+
+// The colour table of bitmaps of 8 bits per pixel or fewer, as many entries
+// as the bit count can address (missing ones black); empty otherwise.
+std::vector<uint32_t> ReadPalette(TStream& AStream, const TBmpHeader& AHeader, uint32_t& AConsumed) {
+  std::vector<uint32_t> palette;
+  if (AHeader.BitCount > 8) return palette;
+  uint32_t count = AHeader.ColorsUsed ? AHeader.ColorsUsed : (1u << AHeader.BitCount);
+  if (count > 256) InvalidBitmap();
+  const uint32_t entry = AHeader.Core ? 3 : 4;
+  // A palette shorter than its nominal size ends where the pixels begin.
+  if (AHeader.OffBits > AConsumed && (AHeader.OffBits - AConsumed) / entry < count)
+    count = (AHeader.OffBits - AConsumed) / entry;
+  std::vector<uint8_t> raw(count * entry);
+  ReadExact(AStream, raw.data(), raw.size());
+  AConsumed += static_cast<uint32_t>(raw.size());
+  palette.resize(1u << AHeader.BitCount, 0);
+  for (uint32_t i = 0; i < count && i < palette.size(); ++i)
+    palette[i] = RGB(raw[i * entry + 2], raw[i * entry + 1], raw[i * entry]);
+  return palette;
+}
+
+// The decoded pixels, top row first; rows are given in file order.
+struct TPixelTarget {
+  explicit TPixelTarget(const TBmpHeader& AHeader)
+      : Width(static_cast<int>(AHeader.Width)),
+        Height(static_cast<int>(AHeader.Height)),
+        TopDown(AHeader.TopDown),
+        Pixels(static_cast<size_t>(AHeader.Width * AHeader.Height), 0) {}
+  // Pixels outside the bitmap are dropped.
+  void Put(int AX, int AFileRow, uint32_t AColor) {
+    if (AX < 0 || AX >= Width || AFileRow < 0 || AFileRow >= Height) return;
+    const int y = TopDown ? AFileRow : Height - 1 - AFileRow;
+    Pixels[static_cast<size_t>(y) * Width + AX] = AColor;
+  }
+  int Width, Height;
+  bool TopDown;
+  std::vector<uint32_t> Pixels;
+};
+
+// Run-length encoded 8- or 4-bit pixels: runs, literal runs, deltas, end of
+// line and end of bitmap.
+void DecodeRle(const std::vector<uint8_t>& AData, bool AFour, const std::vector<uint32_t>& APalette,
+               TPixelTarget& ATarget) {
+  size_t i = 0;
+  int x = 0, row = 0;
+  while (i + 1 < AData.size() && row < ATarget.Height) {
+    uint8_t n = AData[i], c = AData[i + 1];
+    i += 2;
+    if (n > 0) {  // a run of n pixels
+      for (int k = 0; k < n; ++k) {
+        uint8_t index = AFour ? ((k & 1) ? (c & 0x0F) : (c >> 4)) : c;
+        ATarget.Put(x++, row, APalette[index]);
+      }
+    } else if (c == 0) {  // end of line
+      x = 0, ++row;
+    } else if (c == 1) {  // end of bitmap
+      break;
+    } else if (c == 2) {  // delta
+      if (i + 1 >= AData.size()) InvalidBitmap();
+      x += AData[i], row += AData[i + 1];
+      i += 2;
+    } else {  // c literal pixels, padded to a 16-bit boundary
+      size_t bytes = AFour ? (c + 1) / 2 : c;
+      if (i + bytes > AData.size()) InvalidBitmap();
+      for (int k = 0; k < c; ++k) {
+        uint8_t index = AFour ? ((k & 1) ? (AData[i + k / 2] & 0x0F) : (AData[i + k / 2] >> 4)) : AData[i + k];
+        ATarget.Put(x++, row, APalette[index]);
+      }
+      i += bytes + (bytes & 1);
+    }
+  }
+}
+
+// Uncompressed rows of ARowSize bytes: palette indexes of 1, 4 or 8 bits, or
+// 16-, 24- and 32-bit pixels through the channel masks.
+void DecodeRows(const std::vector<uint8_t>& AData, uint64_t ARowSize, uint32_t ABitCount, const uint32_t (&AMasks)[3],
+                const std::vector<uint32_t>& APalette, TPixelTarget& ATarget) {
+  const TChannel r(AMasks[0]), g(AMasks[1]), b(AMasks[2]);
+  for (int row = 0; row < ATarget.Height; ++row) {
+    const uint8_t* p = AData.data() + ARowSize * row;
+    for (int x = 0; x < ATarget.Width; ++x) {
+      uint32_t color;
+      switch (ABitCount) {
+        case 1:
+          color = APalette[(p[x / 8] >> (7 - x % 8)) & 1];
+          break;
+        case 4:
+          color = APalette[(x & 1) ? (p[x / 2] & 0x0F) : (p[x / 2] >> 4)];
+          break;
+        case 8:
+          color = APalette[p[x]];
+          break;
+        case 16: {
+          uint32_t v = GetU16(p + 2 * x);
+          color = RGB(r.Of(v), g.Of(v), b.Of(v));
+          break;
+        }
+        case 24:
+          color = RGB(p[3 * x + 2], p[3 * x + 1], p[3 * x]);
+          break;
+        default: {
+          uint32_t v = GetU32(p + 4 * x);
+          color = RGB(r.Of(v), g.Of(v), b.Of(v));
+          break;
+        }
+      }
+      ATarget.Put(x, row, color);
+    }
+  }
+}
 
 }  // namespace
 
@@ -92,20 +276,20 @@ void TBitmap::SaveToStream(TStream& AStream) const {
   std::string out;
   out.reserve(54 + imageSize);
   out += "BM";
-  Put32(out, 54 + imageSize);  // bfSize
-  Put32(out, 0);               // bfReserved1, bfReserved2
-  Put32(out, 54);              // bfOffBits
-  Put32(out, 40);              // biSize
-  Put32(out, static_cast<uint32_t>(FWidth));
-  Put32(out, static_cast<uint32_t>(FHeight));  // positive: bottom-up
-  Put16(out, 1);                               // biPlanes
-  Put16(out, 24);                              // biBitCount
-  Put32(out, BI_RGB);
-  Put32(out, imageSize);
-  Put32(out, kPixelsPerMeter96Dpi);
-  Put32(out, kPixelsPerMeter96Dpi);
-  Put32(out, 0);  // biClrUsed
-  Put32(out, 0);  // biClrImportant
+  AppendU32(out, 54 + imageSize);  // bfSize
+  AppendU32(out, 0);               // bfReserved1, bfReserved2
+  AppendU32(out, 54);              // bfOffBits
+  AppendU32(out, 40);              // biSize
+  AppendU32(out, static_cast<uint32_t>(FWidth));
+  AppendU32(out, static_cast<uint32_t>(FHeight));  // positive: bottom-up
+  AppendU16(out, 1);                               // biPlanes
+  AppendU16(out, 24);                              // biBitCount
+  AppendU32(out, BI_RGB);
+  AppendU32(out, imageSize);
+  AppendU32(out, kPixelsPerMeter96Dpi);
+  AppendU32(out, kPixelsPerMeter96Dpi);
+  AppendU32(out, 0);  // biClrUsed
+  AppendU32(out, 0);  // biClrImportant
   for (int y = FHeight - 1; y >= 0; --y) {
     const uint32_t* row = FPixels.data() + static_cast<size_t>(y) * FWidth;
     for (int x = 0; x < FWidth; ++x) {
@@ -119,177 +303,36 @@ void TBitmap::SaveToStream(TStream& AStream) const {
 }
 
 void TBitmap::LoadFromStream(TStream& AStream) {
-  uint8_t fileHeader[14];
-  ReadExact(AStream, fileHeader, sizeof fileHeader);
-  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') InvalidBitmap();
-  const uint32_t offBits = Get32(fileHeader + 10);
-
-  uint8_t info[124] = {};
-  ReadExact(AStream, info, 4);
-  const uint32_t infoSize = Get32(info);
-  if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
-    InvalidBitmap();
-  ReadExact(AStream, info + 4, infoSize - 4);
-  uint32_t consumed = 14 + infoSize;
-
-  const bool core = infoSize == 12;
-  int64_t width, height;
-  uint32_t bitCount, compression = BI_RGB, colorsUsed = 0;
-  if (core) {
-    width = Get16(info + 4);
-    height = Get16(info + 6);
-    bitCount = Get16(info + 10);
-  } else {
-    width = static_cast<int32_t>(Get32(info + 4));
-    height = static_cast<int32_t>(Get32(info + 8));
-    bitCount = Get16(info + 14);
-    compression = Get32(info + 16);
-    colorsUsed = Get32(info + 32);
-  }
-  const bool topDown = height < 0;
-  if (topDown) height = -height;
-  if (width < 0 || width * height > kMaxPixels) InvalidBitmap();
-  if (topDown && (compression == BI_RLE8 || compression == BI_RLE4)) InvalidBitmap();
-
-  // Channel masks.
-  uint32_t masks[3] = {0, 0, 0};
-  if (bitCount == 16) {
-    masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
-  } else if (bitCount == 24 || bitCount == 32) {
-    masks[0] = 0xFF0000, masks[1] = 0x00FF00, masks[2] = 0x0000FF;
-  }
-  if (compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) {
-    if (bitCount != 16 && bitCount != 32) InvalidBitmap();
-    if (infoSize == 40) {
-      uint8_t m[12];
-      ReadExact(AStream, m, sizeof m);
-      consumed += 12;
-      if (compression == BI_ALPHABITFIELDS) {
-        uint8_t alpha[4];
-        ReadExact(AStream, alpha, 4);
-        consumed += 4;
-      }
-      for (int i = 0; i < 3; ++i) masks[i] = Get32(m + 4 * i);
-    } else {
-      for (int i = 0; i < 3; ++i) masks[i] = Get32(info + 40 + 4 * i);
-    }
-  } else if (compression == BI_RLE8) {
-    if (bitCount != 8) InvalidBitmap();
-  } else if (compression == BI_RLE4) {
-    if (bitCount != 4) InvalidBitmap();
-  } else if (compression != BI_RGB) {
-    InvalidBitmap();
-  }
-  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-    InvalidBitmap();
-
-  // Palette.
-  std::vector<uint32_t> palette;
-  if (bitCount <= 8) {
-    uint32_t count = colorsUsed ? colorsUsed : (1u << bitCount);
-    if (count > 256) InvalidBitmap();
-    const uint32_t entry = core ? 3 : 4;
-    // A palette shorter than its nominal size ends where the pixels begin.
-    if (offBits > consumed && (offBits - consumed) / entry < count) count = (offBits - consumed) / entry;
-    std::vector<uint8_t> raw(count * entry);
-    ReadExact(AStream, raw.data(), raw.size());
-    consumed += static_cast<uint32_t>(raw.size());
-    palette.resize(1u << bitCount, 0);
-    for (uint32_t i = 0; i < count && i < palette.size(); ++i)
-      palette[i] = RGB(raw[i * entry + 2], raw[i * entry + 1], raw[i * entry]);
-  }
+  const TBmpHeader header = ReadBmpHeader(AStream);
+  uint32_t consumed = header.Consumed;
+  uint32_t masks[3];
+  ReadChannelMasks(AStream, header, masks, consumed);
+  const std::vector<uint32_t> palette = ReadPalette(AStream, header, consumed);
 
   // Skip to the pixel data.
-  if (offBits > consumed) {
-    std::vector<uint8_t> gap(offBits - consumed);
+  if (header.OffBits > consumed) {
+    std::vector<uint8_t> gap(header.OffBits - consumed);
     ReadExact(AStream, gap.data(), gap.size());
-  } else if (offBits != 0 && offBits < consumed) {
+  } else if (header.OffBits != 0 && header.OffBits < consumed) {
     InvalidBitmap();
   }
 
-  const uint64_t rowSize = ((static_cast<uint64_t>(width) * bitCount + 31) / 32) * 4;
-  uint64_t dataSize = rowSize * static_cast<uint64_t>(height);
-  if (compression == BI_RLE8 || compression == BI_RLE4) dataSize = Get32(info + 20);
+  const uint64_t rowSize = ((static_cast<uint64_t>(header.Width) * header.BitCount + 31) / 32) * 4;
+  const bool rle = header.Compression == BI_RLE8 || header.Compression == BI_RLE4;
+  const uint64_t dataSize = rle ? header.ImageSize : rowSize * static_cast<uint64_t>(header.Height);
   if (dataSize > static_cast<uint64_t>(std::max<int64_t>(AStream.Size() - AStream.Position(), 0))) InvalidBitmap();
   std::vector<uint8_t> data(static_cast<size_t>(dataSize));
   ReadExact(AStream, data.data(), data.size());
 
-  std::vector<uint32_t> pixels(static_cast<size_t>(width * height), 0);
-  const int w = static_cast<int>(width), h = static_cast<int>(height);
-  auto put = [&](int AX, int AFileRow, uint32_t AColor) {
-    if (AX < 0 || AX >= w || AFileRow < 0 || AFileRow >= h) return;
-    int y = topDown ? AFileRow : h - 1 - AFileRow;
-    pixels[static_cast<size_t>(y) * w + AX] = AColor;
-  };
+  TPixelTarget target(header);
+  if (rle)
+    DecodeRle(data, header.Compression == BI_RLE4, palette, target);
+  else
+    DecodeRows(data, rowSize, header.BitCount, masks, palette, target);
 
-  if (compression == BI_RLE8 || compression == BI_RLE4) {
-    const bool four = compression == BI_RLE4;
-    size_t i = 0;
-    int x = 0, row = 0;
-    while (i + 1 < data.size() && row < h) {
-      uint8_t n = data[i], c = data[i + 1];
-      i += 2;
-      if (n > 0) {  // a run of n pixels
-        for (int k = 0; k < n; ++k) {
-          uint8_t index = four ? ((k & 1) ? (c & 0x0F) : (c >> 4)) : c;
-          put(x++, row, palette[index]);
-        }
-      } else if (c == 0) {  // end of line
-        x = 0, ++row;
-      } else if (c == 1) {  // end of bitmap
-        break;
-      } else if (c == 2) {  // delta
-        if (i + 1 >= data.size()) InvalidBitmap();
-        x += data[i], row += data[i + 1];
-        i += 2;
-      } else {  // c literal pixels, padded to a 16-bit boundary
-        size_t bytes = four ? (c + 1) / 2 : c;
-        if (i + bytes > data.size()) InvalidBitmap();
-        for (int k = 0; k < c; ++k) {
-          uint8_t index = four ? ((k & 1) ? (data[i + k / 2] & 0x0F) : (data[i + k / 2] >> 4)) : data[i + k];
-          put(x++, row, palette[index]);
-        }
-        i += bytes + (bytes & 1);
-      }
-    }
-  } else {
-    const TChannel r(masks[0]), g(masks[1]), b(masks[2]);
-    for (int row = 0; row < h; ++row) {
-      const uint8_t* p = data.data() + rowSize * row;
-      for (int x = 0; x < w; ++x) {
-        uint32_t color;
-        switch (bitCount) {
-          case 1:
-            color = palette[(p[x / 8] >> (7 - x % 8)) & 1];
-            break;
-          case 4:
-            color = palette[(x & 1) ? (p[x / 2] & 0x0F) : (p[x / 2] >> 4)];
-            break;
-          case 8:
-            color = palette[p[x]];
-            break;
-          case 16: {
-            uint32_t v = Get16(p + 2 * x);
-            color = RGB(r.Of(v), g.Of(v), b.Of(v));
-            break;
-          }
-          case 24:
-            color = RGB(p[3 * x + 2], p[3 * x + 1], p[3 * x]);
-            break;
-          default: {
-            uint32_t v = Get32(p + 4 * x);
-            color = RGB(r.Of(v), g.Of(v), b.Of(v));
-            break;
-          }
-        }
-        put(x, row, color);
-      }
-    }
-  }
-
-  FWidth = w;
-  FHeight = h;
-  FPixels = std::move(pixels);
+  FWidth = target.Width;
+  FHeight = target.Height;
+  FPixels = std::move(target.Pixels);
 }
 
 }  // namespace kv

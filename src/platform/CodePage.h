@@ -49,4 +49,18 @@ bool IsSevenBit(std::string_view AText);
 // and their lengths remembered.
 size_t EncodedLength(std::string_view AUtf8, int ACodePage);
 
+// Sets the system code page for a scope and puts the previous one back when
+// the scope is left (tests and hosts that write one file in another code
+// page).
+class TSystemCodePageScope {
+ public:
+  explicit TSystemCodePageScope(int ACodePage) : FSaved(SystemCodePage()) { SetSystemCodePage(ACodePage); }
+  ~TSystemCodePageScope() { SetSystemCodePage(FSaved); }
+  TSystemCodePageScope(const TSystemCodePageScope&) = delete;
+  TSystemCodePageScope& operator=(const TSystemCodePageScope&) = delete;
+
+ private:
+  int FSaved;
+};
+
 }  // namespace kv

@@ -11,6 +11,7 @@
 #include "platform/DBFields.h"
 #include "platform/Files.h"
 #include "platform/LargeMemory.h"
+#include "platform/ScopeGuards.h"
 #include "platform/Streams.h"
 
 namespace kv {
@@ -274,61 +275,55 @@ void LoadCsvBytes(std::string_view AText, const std::string& AName, TMemDataSet&
   ADataSet.ReserveText(textBytes);
   profiles.clear();
 
-  ADataSet.DisableControls();
-  try {
-    ADataSet.AppendRecords(records);
-    TCsvReader again(AText, AName);
-    again.Next(row);  // the header
-    for (int r = 0; again.Next(row); ++r) {
-      for (size_t c = 0; c < columns; ++c) {
-        if (row.IsNull(c)) continue;
-        const std::string_view text = row.Text(AText, c);
-        const int f = static_cast<int>(c);
-        int64_t i;
-        double d;
-        switch (kinds[c]) {
-          case skText:
-            ADataSet.StoreText(r, f, text);
+  TDisabledControls disabled(ADataSet);
+  ADataSet.AppendRecords(records);
+  TCsvReader again(AText, AName);
+  again.Next(row);  // the header
+  for (int r = 0; again.Next(row); ++r) {
+    for (size_t c = 0; c < columns; ++c) {
+      if (row.IsNull(c)) continue;
+      const std::string_view text = row.Text(AText, c);
+      const int f = static_cast<int>(c);
+      int64_t i;
+      double d;
+      switch (kinds[c]) {
+        case skText:
+          ADataSet.StoreText(r, f, text);
+          continue;
+        case skInteger:
+          if (!ReadIntegerText(text, i)) break;
+          ADataSet.StoreInteger(r, f, i);
+          continue;
+        case skFloat:
+          if (!ReadNumberText(text, d)) break;
+          ADataSet.StoreFloat(r, f, d);
+          continue;
+        case skDateTime:
+          if (!ReadDateTimeText(text, d)) break;
+          ADataSet.StoreFloat(r, f, dates[c] ? std::trunc(d) : d);
+          continue;
+        case skBoolean:
+          if (SameTextAscii(text, "true") || SameTextAscii(text, "false")) {
+            ADataSet.StoreInteger(r, f, SameTextAscii(text, "true") ? 1 : 0);
             continue;
-          case skInteger:
-            if (!ReadIntegerText(text, i)) break;
-            ADataSet.StoreInteger(r, f, i);
-            continue;
-          case skFloat:
-            if (!ReadNumberText(text, d)) break;
-            ADataSet.StoreFloat(r, f, d);
-            continue;
-          case skDateTime:
-            if (!ReadDateTimeText(text, d)) break;
-            ADataSet.StoreFloat(r, f, dates[c] ? std::trunc(d) : d);
-            continue;
-          case skBoolean:
-            if (SameTextAscii(text, "true") || SameTextAscii(text, "false")) {
-              ADataSet.StoreInteger(r, f, SameTextAscii(text, "true") ? 1 : 0);
-              continue;
-            }
-            break;
-          default:
-            break;
-        }
-        // Through the field itself, with its conversion and its message.
-        try {
-          ADataSet.SetRecNo(r + 1);
-          ADataSet.Edit();
-          ADataSet.Fields(f)->SetAsString(std::string(text));
-          ADataSet.Post();
-        } catch (const Exception& e) {
-          ADataSet.Cancel();
-          again.Fail(row.Line, e.Message());
-        }
+          }
+          break;
+        default:
+          break;
+      }
+      // Through the field itself, with its conversion and its message.
+      try {
+        ADataSet.SetRecNo(r + 1);
+        ADataSet.Edit();
+        ADataSet.Fields(f)->SetAsString(std::string(text));
+        ADataSet.Post();
+      } catch (const Exception& e) {
+        ADataSet.Cancel();
+        again.Fail(row.Line, e.Message());
       }
     }
-    ADataSet.First();
-  } catch (...) {
-    ADataSet.EnableControls();
-    throw;
   }
-  ADataSet.EnableControls();
+  ADataSet.First();
 }
 
 }  // namespace

@@ -15,4 +15,19 @@ int ScreenPixelsPerInch();
 // Sets it; values below 1 are taken as the default.
 void SetScreenPixelsPerInch(int APixelsPerInch);
 
+// Sets the screen resolution for a scope and puts the previous one back
+// when the scope is left.
+class TScreenResolutionScope {
+ public:
+  explicit TScreenResolutionScope(int APixelsPerInch) : FSaved(ScreenPixelsPerInch()) {
+    SetScreenPixelsPerInch(APixelsPerInch);
+  }
+  ~TScreenResolutionScope() { SetScreenPixelsPerInch(FSaved); }
+  TScreenResolutionScope(const TScreenResolutionScope&) = delete;
+  TScreenResolutionScope& operator=(const TScreenResolutionScope&) = delete;
+
+ private:
+  int FSaved;
+};
+
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include "platform/ColumnProfile.h"
 #include "platform/DBFields.h"
 #include "platform/Files.h"
+#include "platform/ScopeGuards.h"
 
 namespace kv {
 
@@ -160,28 +161,22 @@ void RunStatement(const std::string& ADatabase, const std::string& ASql, const s
   }
   ADataSet.CreateDataSet();
   ADataSet.Reserve(rows.size());
-  ADataSet.DisableControls();
-  try {
-    for (size_t r = 0; r < rows.size(); ++r) {
-      ADataSet.Append();
-      for (int c = 0; c < columns; ++c) {
-        bool blob = false;
-        for (size_t b : blobCells[r]) blob = blob || b == static_cast<size_t>(c);
-        try {
-          StoreValue(ADataSet.Fields(c), rows[r][static_cast<size_t>(c)], blob);
-        } catch (const Exception& e) {
-          throw EDatabaseError(AWhat + ", row " + std::to_string(r + 1) + ": " + e.Message());
-        }
+  TDisabledControls disabled(ADataSet);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    ADataSet.Append();
+    for (int c = 0; c < columns; ++c) {
+      bool blob = false;
+      for (size_t b : blobCells[r]) blob = blob || b == static_cast<size_t>(c);
+      try {
+        StoreValue(ADataSet.Fields(c), rows[r][static_cast<size_t>(c)], blob);
+      } catch (const Exception& e) {
+        throw EDatabaseError(AWhat + ", row " + std::to_string(r + 1) + ": " + e.Message());
       }
-      ADataSet.Post();
-      rows[r].clear();
     }
-    ADataSet.First();
-  } catch (...) {
-    ADataSet.EnableControls();
-    throw;
+    ADataSet.Post();
+    rows[r].clear();
   }
-  ADataSet.EnableControls();
+  ADataSet.First();
 }
 
 }  // namespace

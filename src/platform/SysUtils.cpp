@@ -132,88 +132,121 @@ std::string FloatToStr(double AValue) { return FloatToStrGeneral(AValue, 15); }
 
 namespace {
 
-// Splits a FormatFloat format into its ";" sections, honouring quotes.
+// A FormatFloat format quotes literal text between double or single quotes.
+// For the quote mark at AAt: the index after its closing mark (the end of
+// the text when it is never closed).
+size_t QuotedEnd(std::string_view AFormat, size_t AAt) {
+  const size_t close = AFormat.find(AFormat[AAt], AAt + 1);
+  return close == std::string_view::npos ? AFormat.size() : close + 1;
+}
+
+bool IsQuoteMark(char c) { return c == '"' || c == '\''; }
+
+// Splits a FormatFloat format into its ";" sections; quoted text stays as
+// it is, quote marks included.
 std::vector<std::string> SplitSections(std::string_view f) {
   std::vector<std::string> out(1);
-  char quote = 0;
-  for (char c : f) {
-    if (quote) {
-      if (c == quote) quote = 0;
-      out.back().push_back(c);
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-      out.back().push_back(c);
-    } else if (c == ';') {
-      out.emplace_back();
+  for (size_t i = 0; i < f.size();) {
+    if (IsQuoteMark(f[i])) {
+      const size_t end = QuotedEnd(f, i);
+      out.back().append(f.substr(i, end - i));
+      i = end;
     } else {
-      out.back().push_back(c);
+      if (f[i] == ';')
+        out.emplace_back();
+      else
+        out.back().push_back(f[i]);
+      ++i;
     }
   }
   return out;
 }
 
-std::string FormatSection(const std::string& sec, double AValue, bool AWithMinus) {
-  // Scan: literal prefix up to the first placeholder, literal suffix after the
-  // last one; in between '.', ',', 'E+'/'E-' and digit places.
-  size_t first = std::string::npos, last = std::string::npos;
-  char quote = 0;
-  for (size_t i = 0; i < sec.size(); ++i) {
-    char c = sec[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-      continue;
+// The text of a stretch of a section with the quote marks taken out.
+std::string LiteralText(std::string_view ASection) {
+  std::string out;
+  for (size_t i = 0; i < ASection.size();) {
+    if (IsQuoteMark(ASection[i])) {
+      const size_t end = QuotedEnd(ASection, i);
+      const size_t close = end - 1;
+      // An unclosed quote runs to the end, with no closing mark to drop.
+      const bool closed = close > i && close < ASection.size() && ASection[close] == ASection[i];
+      out.append(ASection.substr(i + 1, (closed ? close : end) - i - 1));
+      i = end;
+    } else {
+      out.push_back(ASection[i++]);
     }
-    if (c == '"' || c == '\'') { quote = c; continue; }
-    if (c == '0' || c == '#' || c == '.' || c == ',') {
-      if (first == std::string::npos) first = i;
-      last = i;
+  }
+  return out;
+}
+
+// Where a section's number part lies: from the first unquoted placeholder
+// ("0", "#", ".", ",") to the last one or to the end of an exponent
+// ("E+00"); AFirst is npos when the section has none.
+void FindNumberPart(const std::string& sec, size_t& AFirst, size_t& ALast) {
+  AFirst = ALast = std::string::npos;
+  for (size_t i = 0; i < sec.size(); ++i) {
+    const char c = sec[i];
+    if (IsQuoteMark(c)) {
+      i = QuotedEnd(sec, i) - 1;
+    } else if (c == '0' || c == '#' || c == '.' || c == ',') {
+      if (AFirst == std::string::npos) AFirst = i;
+      ALast = i;
     } else if ((c == 'E' || c == 'e') && i + 1 < sec.size() && (sec[i + 1] == '+' || sec[i + 1] == '-') &&
-               first != std::string::npos) {
+               AFirst != std::string::npos) {
       size_t j = i + 2;
       while (j < sec.size() && sec[j] == '0') ++j;
-      last = j - 1;
+      ALast = j - 1;
       i = j - 1;
     }
   }
-  auto literal = [](std::string_view s) {
-    std::string out;
-    char q = 0;
-    for (char c : s) {
-      if (q) {
-        if (c == q) q = 0; else out.push_back(c);
-      } else if (c == '"' || c == '\'') {
-        q = c;
-      } else {
-        out.push_back(c);
-      }
-    }
-    return out;
-  };
-  if (first == std::string::npos) return literal(sec);
-  std::string prefix = literal(std::string_view(sec).substr(0, first));
-  std::string suffix = literal(std::string_view(sec).substr(last + 1));
-  std::string body = sec.substr(first, last - first + 1);
+}
 
-  bool thousands = false, point = false, sci = false, sciPlus = false;
-  int intZeros = 0, fracZeros = 0, fracHashes = 0, expZeros = 0;
+// What the number part asks for.
+struct TDigitPlaces {
+  bool Thousands = false, Sci = false, SciPlus = false;
+  int IntZeros = 0, FracZeros = 0, FracHashes = 0, ExpZeros = 0;
+};
+
+TDigitPlaces ReadDigitPlaces(std::string_view body) {
+  TDigitPlaces d;
+  bool point = false;
   for (size_t i = 0; i < body.size(); ++i) {
     char c = body[i];
     if ((c == 'E' || c == 'e') && i + 1 < body.size()) {
-      sci = true;
-      sciPlus = body[i + 1] == '+';
-      for (size_t j = i + 2; j < body.size() && body[j] == '0'; ++j) ++expZeros;
+      d.Sci = true;
+      d.SciPlus = body[i + 1] == '+';
+      for (size_t j = i + 2; j < body.size() && body[j] == '0'; ++j) ++d.ExpZeros;
       break;
     }
     if (c == '.') {
-      if (!point) point = true;
+      point = true;
     } else if (c == ',') {
-      if (!point) thousands = true;
+      if (!point) d.Thousands = true;
     } else if (c == '0') {
-      if (point) { ++fracZeros; } else { ++intZeros; }
+      if (point)
+        ++d.FracZeros;
+      else
+        ++d.IntZeros;
     } else if (c == '#') {
-      if (point) ++fracHashes;
+      if (point) ++d.FracHashes;
     }
   }
+  return d;
+}
+
+std::string FormatSection(const std::string& sec, double AValue, bool AWithMinus) {
+  // A literal prefix up to the number part, a literal suffix after it.
+  size_t first, last;
+  FindNumberPart(sec, first, last);
+  if (first == std::string::npos) return LiteralText(sec);
+  std::string prefix = LiteralText(std::string_view(sec).substr(0, first));
+  std::string suffix = LiteralText(std::string_view(sec).substr(last + 1));
+  const TDigitPlaces places = ReadDigitPlaces(std::string_view(sec).substr(first, last - first + 1));
+  const bool thousands = places.Thousands, sci = places.Sci, sciPlus = places.SciPlus;
+  const int intZeros = places.IntZeros, fracZeros = places.FracZeros, fracHashes = places.FracHashes,
+            expZeros = places.ExpZeros;
+
   const TFormatSettings& fs = FormatSettings();
   double v = std::fabs(AValue);
   std::string ip, fp;
@@ -248,8 +281,10 @@ std::string FormatSection(const std::string& sec, double AValue, bool AWithMinus
   }
   if (sci) {
     num.push_back('E');
-    if (expValue < 0) num.push_back('-');
-    else if (sciPlus) num.push_back('+');
+    if (expValue < 0)
+      num.push_back('-');
+    else if (sciPlus)
+      num.push_back('+');
     std::string e = std::to_string(std::abs(expValue));
     if (static_cast<int>(e.size()) < expZeros) e.insert(0, static_cast<size_t>(expZeros) - e.size(), '0');
     num += e;
@@ -259,6 +294,35 @@ std::string FormatSection(const std::string& sec, double AValue, bool AWithMinus
 }
 
 }  // namespace
+
+namespace {
+
+const char* const kPositiveCurrencyLayouts[] = {"$n", "n$", "$ n", "n $"};
+const char* const kNegativeCurrencyLayouts[] = {"($n)", "-$n",  "$-n",  "$n-",  "(n$)", "-n$",  "n-$",   "n$-",
+                                                "-n $", "-$ n", "n $-", "$ n-", "$ -n", "n- $", "($ n)", "(n $)"};
+
+}  // namespace
+
+const char* PositiveCurrencyLayout(int AForm) {
+  return AForm >= 0 && AForm < 4 ? kPositiveCurrencyLayouts[AForm] : nullptr;
+}
+
+const char* NegativeCurrencyLayout(int AForm) {
+  return AForm >= 0 && AForm < 16 ? kNegativeCurrencyLayouts[AForm] : nullptr;
+}
+
+std::string ApplyCurrencyLayout(std::string_view ALayout, std::string_view ASymbol, std::string_view AAmount) {
+  std::string result;
+  for (char c : ALayout) {
+    if (c == '$')
+      result += ASymbol;
+    else if (c == 'n')
+      result += AAmount;
+    else
+      result += c;
+  }
+  return result;
+}
 
 std::string FormatFloat(std::string_view AFormat, double AValue) {
   if (AFormat.empty()) return FloatToStr(AValue);
@@ -348,13 +412,24 @@ void DecodeDate(TDateTime AValue, int& AYear, int& AMonth, int& ADay) {
   // Civil-from-days on a 400-year cycle.
   int64_t t = n - 1;
   int64_t y = 1;
-  y += 400 * (t / 146097); t %= 146097;
-  int64_t c = t / 36524; if (c == 4) c = 3; y += 100 * c; t -= c * 36524;
-  y += 4 * (t / 1461); t %= 1461;
-  int64_t k = t / 365; if (k == 4) k = 3; y += k; t -= k * 365;
+  y += 400 * (t / 146097);
+  t %= 146097;
+  int64_t c = t / 36524;
+  if (c == 4) c = 3;
+  y += 100 * c;
+  t -= c * 36524;
+  y += 4 * (t / 1461);
+  t %= 1461;
+  int64_t k = t / 365;
+  if (k == 4) k = 3;
+  y += k;
+  t -= k * 365;
   int m = 0;
   bool leap = IsLeapYear(static_cast<int>(y));
-  while (t >= DaysInMonth[leap][m]) { t -= DaysInMonth[leap][m]; ++m; }
+  while (t >= DaysInMonth[leap][m]) {
+    t -= DaysInMonth[leap][m];
+    ++m;
+  }
   AYear = static_cast<int>(y);
   AMonth = m + 1;
   ADay = static_cast<int>(t) + 1;
@@ -407,14 +482,45 @@ std::string FormatDateTime(std::string_view f, TDateTime v) {
     }
     size_t n;
     switch (lc) {
-      case 'y': n = run('y'); out += n <= 2 ? pad(y % 100, 2) : pad(y, 4); i += n; break;
-      case 'm': n = run('m'); out += pad(mo, n >= 2 ? 2 : 1); i += n; break;
-      case 'd': n = run('d'); out += pad(d, n >= 2 ? 2 : 1); i += n; break;
-      case 'h': n = run('h'); out += pad(h, n >= 2 ? 2 : 1); i += n; break;
-      case 'n': n = run('n'); out += pad(mi, n >= 2 ? 2 : 1); i += n; break;
-      case 's': n = run('s'); out += pad(s, n >= 2 ? 2 : 1); i += n; break;
-      case 'z': n = run('z'); out += pad(ms, n >= 3 ? 3 : 1); i += n; break;
-      default: out.push_back(c); ++i; break;
+      case 'y':
+        n = run('y');
+        out += n <= 2 ? pad(y % 100, 2) : pad(y, 4);
+        i += n;
+        break;
+      case 'm':
+        n = run('m');
+        out += pad(mo, n >= 2 ? 2 : 1);
+        i += n;
+        break;
+      case 'd':
+        n = run('d');
+        out += pad(d, n >= 2 ? 2 : 1);
+        i += n;
+        break;
+      case 'h':
+        n = run('h');
+        out += pad(h, n >= 2 ? 2 : 1);
+        i += n;
+        break;
+      case 'n':
+        n = run('n');
+        out += pad(mi, n >= 2 ? 2 : 1);
+        i += n;
+        break;
+      case 's':
+        n = run('s');
+        out += pad(s, n >= 2 ? 2 : 1);
+        i += n;
+        break;
+      case 'z':
+        n = run('z');
+        out += pad(ms, n >= 3 ? 3 : 1);
+        i += n;
+        break;
+      default:
+        out.push_back(c);
+        ++i;
+        break;
     }
   }
   return out;

@@ -30,6 +30,15 @@ struct TFormatSettings {
 // The process's format settings (the stand-in for the system locale).
 TFormatSettings& FormatSettings();
 
+// The currency layouts of the format settings: where the symbol ("$"), the
+// amount ("n"), the sign and brackets stand, as a pattern: positive forms 0
+// to 3 ("$n", "n$", "$ n", "n $") and negative forms 0 to 15 ("($n)", "-$n",
+// "$-n", ... "(n $)").  nullptr for a form number out of range.
+const char* PositiveCurrencyLayout(int AForm);
+const char* NegativeCurrencyLayout(int AForm);
+// The pattern with "$" replaced by ASymbol and "n" by AAmount.
+std::string ApplyCurrencyLayout(std::string_view ALayout, std::string_view ASymbol, std::string_view AAmount);
+
 // Floating point in general format, up to 15 significant digits:
 // "1.5", "0.1", "1E20", "1.5E-5".
 std::string FloatToStr(double AValue);
@@ -70,5 +79,18 @@ bool TryStrToDateTime(std::string_view AText, TDateTime& AValue);
 
 std::string Trim(std::string_view AText);
 std::string TrimRight(std::string_view AText);
+
+// Keeps the format settings for a scope: changes made to FormatSettings()
+// inside it are undone when the scope is left.
+class TFormatSettingsScope {
+ public:
+  TFormatSettingsScope() : FSaved(FormatSettings()) {}
+  ~TFormatSettingsScope() { FormatSettings() = FSaved; }
+  TFormatSettingsScope(const TFormatSettingsScope&) = delete;
+  TFormatSettingsScope& operator=(const TFormatSettingsScope&) = delete;
+
+ private:
+  TFormatSettings FSaved;
+};
 
 }  // namespace kv

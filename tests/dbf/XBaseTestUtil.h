@@ -1,5 +1,4 @@
-// Helpers of the table component tests: a private temporary folder, file
-// bytes, little-endian reads and a check for the component's error messages.
+// Helpers of the table component tests: file bytes, little-endian reads and a check for the component's error messages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,26 +12,10 @@
 
 #include "dbf/XBase.h"
 #include "platform/Streams.h"
+#include "support/TestErrors.h"
+#include "support/TestFiles.h"
 
 namespace kv::testing {
-
-// A folder of its own per test, removed afterwards.
-class TTempDir {
- public:
-  TTempDir() {
-    std::string pattern = ::testing::TempDir() + "kv_dbf_XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    FPath = pattern;
-  }
-  ~TTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
-  }
-  std::string File(const std::string& AName) const { return FPath + "/" + AName; }
-
- private:
-  std::string FPath;
-};
 
 inline std::string FileBytes(const std::string& APath) { return ReadFileBytes(APath); }
 
@@ -49,16 +32,10 @@ inline uint32_t U32At(const std::string& AData, size_t AOffset) {
   return U16At(AData, AOffset) | (U16At(AData, AOffset + 2) << 16);
 }
 
-// Runs AAction and checks that it raises EXBaseException with AMessage.
+// Checks that AAction raises EXBaseException with AMessage.
 template <class F>
 ::testing::AssertionResult RaisesXBase(F&& AAction, const std::string& AMessage) {
-  try {
-    AAction();
-  } catch (const EXBaseException& e) {
-    if (e.Message() == AMessage) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "raised \"" << e.Message() << "\", expected \"" << AMessage << "\"";
-  }
-  return ::testing::AssertionFailure() << "raised nothing, expected \"" << AMessage << "\"";
+  return Raises<EXBaseException>(std::forward<F>(AAction), AMessage);
 }
 
 }  // namespace kv::testing

@@ -11,12 +11,12 @@ namespace kv {
 namespace {
 
 using testing::FileBytes;
-using testing::TTempDir;
+using testing::TScratchDir;
 using testing::U16At;
 using testing::U32At;
 
 TEST(XBaseCreate, EmptyFieldListGivesThe34ByteTable) {
-  TTempDir dir;
+  TScratchDir dir;
   TXBase table;
   table.CreateTable(dir.File("empty"), {});
   std::string b = FileBytes(dir.File("empty.dbf"));
@@ -56,7 +56,7 @@ TEST(XBaseCreate, TypeLettersAreUpperCasedAndGetTheirFixedSizes) {
   };
   for (const TTypeCase& c : cases) {
     SCOPED_TRACE(std::string("type ") + c.TypeIn);
-    TTempDir dir;
+    TScratchDir dir;
     TXBase table;
     std::vector<TDBFFieldStruct> fields = {{"amount", c.TypeIn, c.LengthIn, c.DecimalsIn}};
     table.CreateTable(dir.File("t.dbf"), fields);
@@ -81,7 +81,7 @@ TEST(XBaseCreate, TypeLettersAreUpperCasedAndGetTheirFixedSizes) {
 }
 
 TEST(XBaseCreate, DescriptorsFollowInOrderAndLengthsAddUp) {
-  TTempDir dir;
+  TScratchDir dir;
   TXBase table;
   table.CreateTable(dir.File("t"), {{"F0", 'C', 12, 0}, {"F1", 'N', 0, 0}, {"F2", 'L', 0, 0}});
   std::string b = FileBytes(dir.File("t.dbf"));
@@ -93,7 +93,7 @@ TEST(XBaseCreate, DescriptorsFollowInOrderAndLengthsAddUp) {
 }
 
 TEST(XBaseCreate, FieldNamesAreCutTo11BytesAndUpperCased) {
-  TTempDir dir;
+  TScratchDir dir;
   {
     TXBase table;
     table.CreateTable(dir.File("t"), {{"abcdefghijkl", 'C', 5, 0}, {"x1", 'C', 5, 0}, {"金额合计", 'C', 5, 0}});
@@ -121,7 +121,7 @@ TEST(XBaseCreate, TargetGetsDbfUnlessItAlreadyEndsSo) {
                                                        {"out.txt", "out.txt.dbf"}, {"a.b/out", "a.b/out.dbf"}};
   for (const auto& [given, written] : cases) {
     SCOPED_TRACE(given);
-    TTempDir dir;
+    TScratchDir dir;
     std::filesystem::create_directory(dir.File("a.b"));
     TXBase table;
     table.CreateTable(dir.File(given), {{"F0", 'C', 3, 0}});
@@ -136,7 +136,7 @@ TEST(XBaseCreate, TargetGetsDbfUnlessItAlreadyEndsSo) {
 TEST(XBaseCreate, MemoTableGetsItsMemoFileHeaderBlock) {
   for (const auto& [given, memo] : {std::pair{"m", "m.dbt"}, std::pair{"m.DBF", "m.DBT"}}) {
     SCOPED_TRACE(given);
-    TTempDir dir;
+    TScratchDir dir;
     TXBase table;
     table.CreateTable(dir.File(given), {{"ID", 'C', 4, 0}, {"NOTE", 'M', 0, 0}});
     std::string block = FileBytes(dir.File(memo));
@@ -147,7 +147,7 @@ TEST(XBaseCreate, MemoTableGetsItsMemoFileHeaderBlock) {
 }
 
 TEST(XBaseCreate, ReplacesAnExistingFile) {
-  TTempDir dir;
+  TScratchDir dir;
   testing::WriteBytes(dir.File("t.dbf"), std::string(5000, 'x'));
   TXBase table;
   table.CreateTable(dir.File("t.dbf"), {});
@@ -155,13 +155,13 @@ TEST(XBaseCreate, ReplacesAnExistingFile) {
 }
 
 TEST(XBaseCreate, FileErrorsReachTheCaller) {
-  TTempDir dir;
+  TScratchDir dir;
   TXBase table;
   EXPECT_THROW(table.CreateTable(dir.File("missing/t.dbf"), {}), EFCreateError);
 }
 
 TEST(XBaseCreate, RefusesTablesWhoseLengthsOverflowTheHeader) {
-  TTempDir dir;
+  TScratchDir dir;
   TXBase table;
   std::vector<TDBFFieldStruct> many(2100, {"F", 'C', 1, 0});  // 32 * 2100 + 33 > 65535
   EXPECT_TRUE(testing::RaisesXBase([&] { table.CreateTable(dir.File("t"), many); }, "表结构超出文件格式的限制"));
@@ -177,11 +177,12 @@ TEST(XBaseCreate, CodePageMarkFollowsTheSystemCodePage) {
   const std::pair<int, uint8_t> cases[] = {{936, 0x4D}, {1252, 0x03}, {950, 0x4F}, {CP_UTF8, 0x00}};
   for (const auto& [codePage, mark] : cases) {
     SCOPED_TRACE(codePage);
-    TTempDir dir;
-    SetSystemCodePage(codePage);
-    TXBase table;
-    table.CreateTable(dir.File("t"), {});
-    SetSystemCodePage(936);
+    TScratchDir dir;
+    {
+      TSystemCodePageScope scope(codePage);
+      TXBase table;
+      table.CreateTable(dir.File("t"), {});
+    }
     EXPECT_EQ(static_cast<uint8_t>(FileBytes(dir.File("t.dbf"))[29]), mark);
   }
 }

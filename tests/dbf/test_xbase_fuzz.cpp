@@ -13,7 +13,7 @@ namespace {
 
 using testing::FileBytes;
 using testing::RaisesXBase;
-using testing::TTempDir;
+using testing::TScratchDir;
 using testing::WriteBytes;
 
 // Byte writers that skip offsets past the end of a (possibly truncated) file.
@@ -39,7 +39,7 @@ constexpr uint32_t SeedHeaderLength = 32 * SeedFields + 33;
 constexpr uint32_t SeedRecordLength = 3990;
 
 // A valid memo table of three filled records; returns the table and memo bytes.
-std::pair<std::string, std::string> MakeValidTable(const TTempDir& ADir) {
+std::pair<std::string, std::string> MakeValidTable(const TScratchDir& ADir) {
   std::string path = ADir.File("seed.dbf");
   {
     TXBase table;
@@ -79,7 +79,7 @@ std::string TryOpen(TXBase& ATable, const std::string& APath) {
 }
 
 TEST(XBaseDamaged, HeaderFaultsAreRefused) {
-  TTempDir dir;
+  TScratchDir dir;
   auto [seed, memo] = MakeValidTable(dir);
   struct TFault {
     const char* Name;
@@ -132,7 +132,7 @@ TEST(XBaseDamaged, HeaderFaultsAreRefused) {
 }
 
 TEST(XBaseDamaged, TablesBeyondTheLimitsAreRefused) {
-  TTempDir dir;
+  TScratchDir dir;
   const std::vector<TDBFFieldStruct> tooMany(129, {"F", 'C', 1, 0});
   const std::vector<TDBFFieldStruct> tooLong(16, {"F", 'C', 250, 0});  // record length 4001
   for (const auto* fields : {&tooMany, &tooLong}) {
@@ -144,7 +144,7 @@ TEST(XBaseDamaged, TablesBeyondTheLimitsAreRefused) {
 }
 
 TEST(XBaseDamaged, LargestTableWithinTheLimitsOpens) {
-  TTempDir dir;
+  TScratchDir dir;
   std::vector<TDBFFieldStruct> fields(128, {"F", 'C', 31, 0});
   fields.back().FieldLength = 4000 - 1 - 127 * 31;  // record length exactly 4000
   TXBase table;
@@ -160,7 +160,7 @@ TEST(XBaseDamaged, LargestTableWithinTheLimitsOpens) {
 }
 
 TEST(XBaseDamaged, MutatedTablesOpenOrRaise) {
-  TTempDir dir;
+  TScratchDir dir;
   auto [seed, memo] = MakeValidTable(dir);
   std::mt19937 random(20240611u);
   auto below = [&](uint32_t ALimit) { return static_cast<uint32_t>(random() % ALimit); };

@@ -15,7 +15,7 @@ namespace {
 
 using testing::FileBytes;
 using testing::RaisesXBase;
-using testing::TTempDir;
+using testing::TScratchDir;
 using testing::U16At;
 using testing::U32At;
 
@@ -62,7 +62,7 @@ TEST(XBaseTable, FilenameReadsBackWithDbf) {
 }
 
 TEST(XBaseTable, MissingFileLeavesTheTableInactive) {
-  TTempDir dir;
+  TScratchDir dir;
   TXBase table;
   table.SetFilename(dir.File("none.dbf"));
   EXPECT_NO_THROW(table.SetActive(true));
@@ -73,7 +73,7 @@ TEST(XBaseTable, MissingFileLeavesTheTableInactive) {
 }
 
 TEST(XBaseTable, EmptyTableBofEofAndLast) {
-  TTempDir dir;
+  TScratchDir dir;
   auto table = OpenNew(dir.File("t.dbf"), {{"A", 'C', 3, 0}, {"B", 'N', 0, 0}});
   ASSERT_TRUE(table->Active());
   EXPECT_EQ(table->FieldCount(), 2);
@@ -91,7 +91,7 @@ TEST(XBaseTable, EmptyTableBofEofAndLast) {
 }
 
 TEST(XBaseTable, AppendLastPostWritesRecordsAndCount) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("t.dbf");
   auto table = OpenNew(path, {{"NAME", 'C', 5, 0}, {"QTY", 'N', 0, 0}});
   int appended = 0;
@@ -160,7 +160,7 @@ TEST(XBaseTable, ValuesArePaddedCutOrLeftOut) {
   };
   for (const TPadCase& c : cases) {
     SCOPED_TRACE(std::string(1, c.Type) + " \"" + c.Value + "\"");
-    TTempDir dir;
+    TScratchDir dir;
     std::string path = dir.File("t.dbf");
     auto table = OpenNew(path, {{"V", c.Type, c.Length, 0}});
     table->Append();
@@ -184,7 +184,7 @@ TEST(XBaseTable, PadHelpersOnlyWiden) {
 }
 
 TEST(XBaseTable, FieldNamesAndIndexErrors) {
-  TTempDir dir;
+  TScratchDir dir;
   auto table = OpenNew(dir.File("t.dbf"), {{"Name", 'C', 5, 0}, {"qty", 'N', 0, 0}});
   EXPECT_EQ(table->FieldIndex("QTY"), 2);
   EXPECT_EQ(table->FieldIndex("Qty"), 2);
@@ -213,7 +213,7 @@ TEST(XBaseTable, FieldNamesAndIndexErrors) {
 }
 
 TEST(XBaseTable, MemoTextsGoToTheirBlocks) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("m.dbf"), memoPath = dir.File("m.dbt");
   auto table = OpenNew(path, {{"ID", 'C', 2, 0}, {"NOTE", 'M', 0, 0}});
   std::string first(600, 'a');
@@ -260,7 +260,7 @@ TEST(XBaseTable, MemoTextsGoToTheirBlocks) {
 }
 
 TEST(XBaseTable, MemoFieldWithoutMemoFileRaises) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("m.dbf");
   {
     TXBase maker;
@@ -281,7 +281,7 @@ TEST(XBaseTable, MemoFieldWithoutMemoFileRaises) {
 }
 
 TEST(XBaseTable, MissingMemoFileFailsActivationWithTheTableOpen) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("m.dbf");
   {
     TXBase maker;
@@ -301,7 +301,7 @@ TEST(XBaseTable, MissingMemoFileFailsActivationWithTheTableOpen) {
 }
 
 TEST(XBaseTable, UpperCaseExtensionsAreFound) {
-  TTempDir dir;
+  TScratchDir dir;
   auto table = OpenNew(dir.File("OUT.DBF"), {{"NOTE", 'M', 0, 0}});
   ASSERT_TRUE(table->Active());
   EXPECT_EQ(table->Filename(), dir.File("OUT.dbf"));
@@ -315,7 +315,7 @@ TEST(XBaseTable, UpperCaseExtensionsAreFound) {
 }
 
 TEST(XBaseTable, DeletedFlagAsksOnDeleting) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("t.dbf");
   auto table = OpenNew(path, {{"A", 'C', 2, 0}});
   table->Append();
@@ -354,7 +354,7 @@ TEST(XBaseTable, DeletedFlagAsksOnDeleting) {
 }
 
 TEST(XBaseTable, OnChangingRefusingKeepsTheRecord) {
-  TTempDir dir;
+  TScratchDir dir;
   auto table = OpenNew(dir.File("t.dbf"), {{"A", 'C', 2, 0}});
   table->Append();
   table->Append();
@@ -367,7 +367,7 @@ TEST(XBaseTable, OnChangingRefusingKeepsTheRecord) {
 }
 
 TEST(XBaseTable, FailingOnAppendedIsAWriteError) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("t.dbf");
   auto table = OpenNew(path, {{"A", 'C', 2, 0}});
   table->OnAppended = [](TXBase*) { throw std::runtime_error("handler"); };
@@ -377,7 +377,7 @@ TEST(XBaseTable, FailingOnAppendedIsAWriteError) {
 }
 
 TEST(XBaseTable, TruncatedRecordsRaiseReadError) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("t.dbf");
   auto table = OpenNew(path, {{"A", 'C', 2, 0}});
   table->Append();
@@ -389,7 +389,7 @@ TEST(XBaseTable, TruncatedRecordsRaiseReadError) {
 }
 
 TEST(XBaseTable, HeldTableCannotBeOpenedOrRecreated) {
-  TTempDir dir;
+  TScratchDir dir;
   std::string path = dir.File("t.dbf");
   auto table = OpenNew(path, {{"A", 'C', 2, 0}});
   table->Append();
@@ -406,7 +406,7 @@ TEST(XBaseTable, HeldTableCannotBeOpenedOrRecreated) {
 }
 
 TEST(XBaseTable, FilenameChangesWhileOpen) {
-  TTempDir dir;
+  TScratchDir dir;
   auto table = OpenNew(dir.File("a.dbf"), {{"A", 'C', 2, 0}});
   TXBase maker;
   maker.CreateTable(dir.File("b.dbf"), {{"B", 'C', 2, 0}, {"C", 'C', 2, 0}});

@@ -73,7 +73,7 @@ TEST(EditProperties, DisplayTextsFromValues) {
 }
 
 TEST(EditProperties, CurrencyFormatsFollowTheSettings) {
-  TFormatSettings saved = FormatSettings();
+  TFormatSettingsScope settings;
   FormatSettings().CurrencyString = "$";
   struct Case {
     int Positive, Negative;
@@ -88,7 +88,6 @@ TEST(EditProperties, CurrencyFormatsFollowTheSettings) {
   }
   FormatSettings().CurrencyDecimals = 0;
   EXPECT_EQ(CurrencyFormatText(2.6), "$ 3");
-  FormatSettings() = saved;
 }
 
 TEST(EditProperties, AlignmentsSourcesAndPictures) {

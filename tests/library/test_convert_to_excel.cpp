@@ -3,10 +3,12 @@
 // written for the grid's view.
 #include <gtest/gtest.h>
 
+#include "export/GridExportMessages.h"
 #include "library/Exports.h"
 #include "platform/Forms.h"
 #include "platform/ScriptedUI.h"
 #include "platform/Streams.h"
+#include "support/TestErrors.h"
 #include "support/ViewFixture.h"
 
 namespace kv {
@@ -97,6 +99,15 @@ TEST_F(ConvertToExcelTest, CancelWritesNothingAndErrorsReachTheCaller) {
     EXPECT_EQ(e.Message(), "表格视图不存在");
   }
   EXPECT_FALSE(FileExists(dir.File("noview.xls")));
+}
+
+TEST_F(ConvertToExcelTest, AWorkbookInAMissingFolderCannotBeCreated) {
+  ui.QueueSave(dir.File("no/such/folder/x"));
+  // The engine's message, then the file error: which file and why.
+  EXPECT_EQ(testing::MessageOf<EcxGridExport>([&] { ConvertToExcel(form.Grid); }),
+            "不能创建导出文件 (Cannot create file \"" + dir.File("no/such/folder/x.xls") +
+                "\". No such file or directory)");
+  EXPECT_EQ(form.Grid->UpdateLockCount(), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Graphics.h"
 #include "platform/Streams.h"
+#include "support/TestFiles.h"
 
 namespace kv {
 namespace {
@@ -94,9 +95,8 @@ TEST(BitmapWriter, HeaderFieldsAndBottomUpPaddedRows) {
 
 TEST(BitmapWriter, FileProgramRecognisesTheFile) {
   if (!std::filesystem::exists("/usr/bin/file")) GTEST_SKIP() << "no file program";
-  auto dir = std::filesystem::temp_directory_path() / ("kv_bmp_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::string path = (dir / "pic.bmp").string();
+  testing::TScratchDir dir;
+  std::string path = dir.File("pic.bmp");
   TBitmap bmp(7, 5);
   bmp.Fill(RGB(10, 20, 30));
   bmp.SaveToFile(path);
@@ -111,7 +111,6 @@ TEST(BitmapWriter, FileProgramRecognisesTheFile) {
   back.LoadFromFile(path);
   EXPECT_EQ(back.Width(), 7);
   EXPECT_EQ(back.Pixel(6, 4), RGB(10, 20, 30));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(BitmapLoader, RoundTripKeepsEveryPixel) {

@@ -7,7 +7,7 @@
 #include "platform/CsvLoader.h"
 #include "platform/DBFields.h"
 #include "platform/SqliteLoader.h"
-#include "support/ViewFixture.h"
+#include "support/TestFiles.h"
 
 namespace kv {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/ScriptedUI.h"
 #include "platform/TerminalUI.h"
-#include "support/ViewFixture.h"
+#include "support/TestFiles.h"
 
 namespace kv {
 namespace {

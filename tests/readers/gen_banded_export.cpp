@@ -17,6 +17,7 @@
 #include "gridpack/DataController.h"
 #include "gridpack/DataSummary.h"
 #include "gridpack/Grid.h"
+#include "library/LibraryStartup.h"
 #include "platform/Components.h"
 
 namespace {
@@ -71,6 +72,7 @@ void Write(const std::string& AFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::StartKvPublic();
   if (argc != 2) {
     std::fprintf(stderr, "usage: gen_banded_export FOLDER\n");
     return 2;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "export/core/Export.h"
+#include "library/LibraryStartup.h"
 #include "platform/Bitmap.h"
 #include "platform/CodePage.h"
 #include "platform/Streams.h"
@@ -91,6 +92,7 @@ std::shared_ptr<TcxCustomExportProvider> Fill(int AKind, const std::string& ATar
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::StartKvPublic();
   if (argc != 2) {
     std::fprintf(stderr, "usage: gen_html_xml GRID.json\n");
     return 2;

@@ -27,6 +27,7 @@
 #include "gridpack/DataSummary.h"
 #include "gridpack/Grid.h"
 #include "gridpack/TableView.h"
+#include "library/LibraryStartup.h"
 #include "platform/Components.h"
 #include "platform/SysUtils.h"
 
@@ -157,6 +158,7 @@ void MasterDetail(const std::string& AFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::StartKvPublic();
   if (argc != 2) {
     std::fprintf(stderr, "usage: gen_table_view_export FOLDER\n");
     return 2;

@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "export/core/Export.h"
+#include "library/LibraryStartup.h"
 #include "platform/CodePage.h"
 #include "platform/Streams.h"
 #include "writers/text/TXTExportProvider.h"
 
 int main(int argc, char** argv) {
+  kv::StartKvPublic();
   if (argc != 3 && argc != 6) {
     std::fprintf(stderr, "usage: gen_txt_files CELLS OUT [SEPARATOR PREFIX SUFFIX]\n");
     return 2;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "export/core/Export.h"
+#include "library/LibraryStartup.h"
 #include "platform/CodePage.h"
 #include "platform/Variant.h"
 #include "writers/xls/XLSExportProvider.h"
@@ -424,6 +425,7 @@ json TallGrid(const std::string& ADir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::StartKvPublic();
   if (argc != 2) {
     std::cerr << "usage: gen_xls_workbooks <output folder>\n";
     return 2;

@@ -1,5 +1,4 @@
-// Test helpers shared by the test programs: a private temporary folder, the
-// current directory kept across a test, and a host form holding an in-memory
+// Test helpers shared by the test programs of the grid pack and above: a host form holding an in-memory
 // dataset shown by a data-bound banded table view on a grid.
 #pragma once
 
@@ -17,42 +16,9 @@
 #include "platform/DBFields.h"
 #include "platform/Files.h"
 #include "platform/MemDataSet.h"
+#include "support/TestFiles.h"
 
 namespace kv::testing {
-
-// A folder of its own, removed afterwards.
-class TScratchDir {
- public:
-  TScratchDir() {
-    std::string pattern = ::testing::TempDir() + "kv_test_XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    FPath = std::filesystem::canonical(pattern).string();
-  }
-  ~TScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
-  }
-  const std::string& Path() const { return FPath; }
-  std::string File(const std::string& AName) const { return FPath + "/" + AName; }
-  void Write(const std::string& AName, const std::string& ABytes) const {
-    std::ofstream out(File(AName), std::ios::binary | std::ios::trunc);
-    out.write(ABytes.data(), static_cast<std::streamsize>(ABytes.size()));
-  }
-
- private:
-  std::string FPath;
-};
-
-// Restores the current directory when the test ends (save dialogs move it).
-class TCurrentDirGuard {
- public:
-  TCurrentDirGuard() : FDir(GetCurrentDir()) {}
-  ~TCurrentDirGuard() { SetCurrentDir(FDir); }
-  const std::string& Dir() const { return FDir; }
-
- private:
-  std::string FDir;
-};
 
 struct TFieldSpec {
   std::string Name;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "export/core/ExportHelpers.h"
+#include "platform/LittleEndian.h"
 
 namespace kv {
 
@@ -16,7 +17,8 @@ struct TPacker {
   uint8_t* At;
   void Byte(uint8_t AValue) { *At++ = AValue; }
   void U32(uint32_t AValue) {
-    for (int i = 0; i < 4; ++i) *At++ = static_cast<uint8_t>(AValue >> (8 * i));
+    PutU32(At, AValue);
+    At += 4;
   }
 };
 

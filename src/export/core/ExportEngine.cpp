@@ -23,6 +23,7 @@ struct TEngineState {
   TcxExportCellStyle DefaultStyle;
   std::string CurrencyFormat;
   bool UnicodeRefs = true;
+  std::vector<TcxExportProviderUnit> ProviderUnits;  // run at start-up, in order
 };
 
 TEngineState& State() {
@@ -57,9 +58,13 @@ void EnsureExportEngine() {
   TEngineState& state = State();
   if (state.Started) return;
   state.Started = true;
-  RegisterExportProviderUnits();
+  for (TcxExportProviderUnit unit : state.ProviderUnits) {
+    if (unit) unit();
+  }
   if (!state.Initialized) InitExportEngine(nullptr, nullptr);
 }
+
+void SetExportProviderUnits(std::vector<TcxExportProviderUnit> AUnits) { State().ProviderUnits = std::move(AUnits); }
 
 void FinalizeExportEngine() {
   TEngineState& state = State();
@@ -120,79 +125,11 @@ std::string BuildCurrencyExportFormat(const TFormatSettings& ASettings) {
   const std::string n = ",0." + std::string(static_cast<size_t>(std::max(ASettings.CurrencyDecimals, 0)), '0');
   const std::string s = QuoteCurrencySymbol(ASettings.CurrencyString);
 
-  std::string positive;
-  if (!s.empty()) {
-    switch (ASettings.CurrencyFormat) {
-      case 0:
-        positive = s + n;
-        break;
-      case 1:
-        positive = n + s;
-        break;
-      case 2:
-        positive = s + " " + n;
-        break;
-      case 3:
-        positive = n + " " + s;
-        break;
-      default:
-        break;
-    }
-  }
-
-  std::string negative;
-  switch (ASettings.NegCurrFormat) {
-    case 0:
-      negative = "(" + s + n + ")";
-      break;
-    case 1:
-      negative = "-" + s + n;
-      break;
-    case 2:
-      negative = s + "-" + n;
-      break;
-    case 3:
-      negative = s + n + "-";
-      break;
-    case 4:
-      negative = "(" + n + s + ")";
-      break;
-    case 5:
-      negative = "-" + n + s;
-      break;
-    case 6:
-      negative = n + "-" + s;
-      break;
-    case 7:
-      negative = n + s + "-";
-      break;
-    case 8:
-      negative = "-" + n + " " + s;
-      break;
-    case 9:
-      negative = "-" + s + " " + n;
-      break;
-    case 10:
-      negative = n + " " + s + "-";
-      break;
-    case 11:
-      negative = s + " " + n + "-";
-      break;
-    case 12:
-      negative = s + " " + "-" + n;
-      break;
-    case 13:
-      negative = n + "-" + " " + s;
-      break;
-    case 14:
-      negative = "(" + s + " " + n + ")";
-      break;
-    case 15:
-      negative = "(" + n + " " + s + ")";
-      break;
-    default:
-      break;
-  }
+  // An empty symbol or a form out of range leaves its section empty.
+  const char* positiveLayout = PositiveCurrencyLayout(ASettings.CurrencyFormat);
+  const char* negativeLayout = NegativeCurrencyLayout(ASettings.NegCurrFormat);
+  const std::string positive = positiveLayout && !s.empty() ? ApplyCurrencyLayout(positiveLayout, s, n) : "";
+  const std::string negative = negativeLayout ? ApplyCurrencyLayout(negativeLayout, s, n) : "";
   return positive + ";" + negative;
 }
 

@@ -1,10 +1,11 @@
 // Start-up and process-wide settings of the export engine.
 //
 // `EnsureExportEngine` is the one start-up routine: on its first call it
-// registers the provider classes of the writers in the documented order
-// (Excel; then HTML, text, XML) and then runs InitExportEngine with the
-// default message lookup and ColorToRGB, unless a host has already
-// initialised the engine with its own.  It does not depend on the order in
+// runs the writers' registration functions that the layer above handed over
+// with SetExportProviderUnits (the library hands them in the documented
+// order: Excel; then HTML, text, XML) and then runs InitExportEngine with
+// the default message lookup and ColorToRGB, unless a host has already
+// initialised the engine with its own.  The engine itself knows no writer.  It does not depend on the order in
 // which files are initialised: every path into the engine (CreateProvider,
 // the style manager, DefaultExportStyle) calls it first.
 #pragma once
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "export/core/ExportCellStyle.h"
 #include "export/core/ExportMessages.h"
@@ -24,12 +26,19 @@ struct TFormatSettings;
 // Maps a colour of the class library to RGB (red in the low byte).
 using TcxExportColorResolver = std::function<uint32_t(TColor)>;
 
-// Registers the writers' provider classes once, then initialises the engine
-// if no host has done so.  Cheap after the first call.
+// A writer's registration function: registers its provider classes with
+// TcxExport::RegisterProvider.
+using TcxExportProviderUnit = void (*)();
+
+// Replaces the list of registration functions that the start-up runs, in
+// the order given.  Takes effect at the next start-up (the first
+// EnsureExportEngine, or the first after FinalizeExportEngine); the list
+// outlives FinalizeExportEngine.
+void SetExportProviderUnits(std::vector<TcxExportProviderUnit> AUnits);
+
+// Runs the registration functions once, then initialises the engine if no
+// host has done so.  Cheap after the first call.
 void EnsureExportEngine();
-// Runs the writers' registration functions in order (ExportStartup.cpp);
-// called by EnsureExportEngine.
-void RegisterExportProviderUnits();
 // Shut-down: frees the style-manager and provider registries and forgets
 // the start-up and the initialisation, so that a later EnsureExportEngine starts the engine afresh.
 // Raises EcxExportData (scxStyleManagerKill) when a style manager was still

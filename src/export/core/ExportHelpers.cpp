@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/Graphics.h"
+#include "platform/LittleEndian.h"
 
 namespace kv {
 
@@ -125,15 +126,14 @@ void PackGraphic(const std::string& AFileName, const TGraphic& APicture, std::st
   uint32_t n = static_cast<uint32_t>(imageName.size());
   APacked.clear();
   APacked.reserve(4 + imageName.size() + bytes.size());
-  for (int i = 0; i < 4; ++i) APacked.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+  AppendU32(APacked, n);
   APacked += imageName;
   APacked += bytes;
 }
 
 void UnpackGraphic(std::string_view APacked, std::string& AImageName, std::string& AImageBytes) {
   if (APacked.size() < 4) throw EReadError("Stream read error");
-  uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= static_cast<uint32_t>(static_cast<uint8_t>(APacked[i])) << (8 * i);
+  const uint32_t n = GetU32(APacked.data());
   if (n > APacked.size() - 4) throw EReadError("Stream read error");
   AImageName.assign(APacked.substr(4, n));
   AImageBytes.assign(APacked.substr(4 + n));

@@ -101,6 +101,17 @@ class IcxCellInternalCache {
   virtual void PutCellCache(int ACol, int ARow, std::shared_ptr<IcxCellInternalCache> AContent) = 0;
 };
 
+// The text writer's interface for its separator and cell prefix and suffix.
+class IcxTextFormat {
+ public:
+  static constexpr const char* IID = "{0E2919A6-8B49-49D7-B55B-B44B6DECF2E5}";
+  virtual ~IcxTextFormat() = default;
+
+  // Call 1 sets the separator, call 2 the cell prefix, call 3 the cell
+  // suffix (8-bit texts); every call is counted, later ones change nothing.
+  virtual void PutFormatText(const std::string& AText) = 0;
+};
+
 // The common base of all providers.
 //
 // Subclasses provide a constructor taking the target file name and a static

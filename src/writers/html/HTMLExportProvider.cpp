@@ -2,14 +2,15 @@
 #include "writers/html/HTMLExportProvider.h"
 
 #include "export/core/ExportHelpers.h"
+#include "export/core/ExportRegistry.h"
 #include "export/core/ExportStyleManager.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/ReplacingFiles.h"
 #include "platform/Streams.h"
 #include "platform/SysUtils.h"
-#include "writers/text/CodePageOutput.h"
-#include "writers/text/HtmlXmlTxtRoutines.h"
+#include "writers/textfamily/CodePageOutput.h"
+#include "writers/textfamily/HtmlXmlTxtRoutines.h"
 
 namespace kv {
 
@@ -193,6 +194,10 @@ void TcxHTMLExportProvider::OutputCell(int ACol, int ARow, const std::string& AF
     if (AOut.Text.size() == contentStart) AOut << "&nbsp";
   }
   AOut << "</TD>\r\n";
+}
+
+void RegisterHTMLExportProvider() {
+  TcxExport::RegisterProvider(TcxExportProviderClass::Of<TcxHTMLExportProvider>("TcxHTMLExportProvider"));
 }
 
 }  // namespace kv

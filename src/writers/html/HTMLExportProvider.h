@@ -19,7 +19,7 @@
 #include <string>
 
 #include "export/core/ExportProvider.h"
-#include "writers/text/HtmlXmlTxtProvider.h"
+#include "writers/textfamily/HtmlXmlTxtProvider.h"
 
 namespace kv {
 
@@ -64,5 +64,8 @@ class TcxHTMLExportProvider : public TcxCustomExportProviderSupportedCellInterna
 
   std::string FCellText;  // scratch text of the cell being written
 };
+
+// Registers TcxHTMLExportProvider with TcxExport (export kind 2).
+void RegisterHTMLExportProvider();
 
 }  // namespace kv

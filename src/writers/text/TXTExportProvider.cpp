@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "export/core/ExportRegistry.h"
 #include "platform/CodePage.h"
 #include "platform/ReplacingFiles.h"
 #include "platform/Streams.h"
@@ -124,6 +125,10 @@ void TcxTXTExportProvider::OutputCells(TStream& AStream) {
   AStream.WriteBuffer(out.data(), out.size());
   FTextWidths.clear();
   FTextWidths.shrink_to_fit();
+}
+
+void RegisterTXTExportProvider() {
+  TcxExport::RegisterProvider(TcxExportProviderClass::Of<TcxTXTExportProvider>("TcxTXTExportProvider"));
 }
 
 }  // namespace kv

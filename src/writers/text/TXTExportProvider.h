@@ -21,20 +21,9 @@
 #include <vector>
 
 #include "export/core/ExportProvider.h"
-#include "writers/text/HtmlXmlTxtProvider.h"
+#include "writers/textfamily/HtmlXmlTxtProvider.h"
 
 namespace kv {
-
-// The text writer's interface for its separator and cell prefix and suffix.
-class IcxTextFormat {
- public:
-  static constexpr const char* IID = "{0E2919A6-8B49-49D7-B55B-B44B6DECF2E5}";
-  virtual ~IcxTextFormat() = default;
-
-  // Call 1 sets the separator, call 2 the cell prefix, call 3 the cell
-  // suffix (8-bit texts); every call is counted, later ones change nothing.
-  virtual void PutFormatText(const std::string& AText) = 0;
-};
 
 class TcxTXTExportProvider : public TcxCustomExportProviderSupportedCellInternalChache, public IcxTextFormat {
  public:
@@ -76,5 +65,8 @@ class TcxTXTExportProvider : public TcxCustomExportProviderSupportedCellInternal
   std::string FCellSeparator;
   std::vector<int32_t> FTextWidths;  // only while OutputCells runs
 };
+
+// Registers TcxTXTExportProvider with TcxExport (export kind 4).
+void RegisterTXTExportProvider();
 
 }  // namespace kv

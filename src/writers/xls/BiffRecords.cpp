@@ -10,17 +10,15 @@ namespace kv::xls {
 
 namespace {
 
-using B = TcxXLSByteSink;
-
-void Put16(std::vector<uint8_t>& AData, size_t AAt, uint16_t AValue) { B::PutU16(AData.data() + AAt, AValue); }
-void Put32(std::vector<uint8_t>& AData, size_t AAt, uint32_t AValue) { B::PutU32(AData.data() + AAt, AValue); }
+void Put16(std::vector<uint8_t>& AData, size_t AAt, uint16_t AValue) { PutU16(AData.data() + AAt, AValue); }
+void Put32(std::vector<uint8_t>& AData, size_t AAt, uint32_t AValue) { PutU32(AData.data() + AAt, AValue); }
 
 }  // namespace
 
 void WriteRecord(TcxXLSByteSink& AStream, uint16_t ARecordId, const void* AData, uint16_t ASize) {
   uint8_t head[4];
-  B::PutU16(head, ARecordId);
-  B::PutU16(head + 2, ASize);
+  PutU16(head, ARecordId);
+  PutU16(head + 2, ASize);
   AStream.Write(head, 4);
   if (ASize > 0) AStream.Write(AData, ASize);
 }
@@ -117,7 +115,7 @@ std::vector<uint8_t> BuildRowRecord(uint16_t ARow, uint16_t AHeight) {
 
 void WriteBOF(TcxXLSByteSink& AStream, uint16_t AStreamType) {
   uint8_t d[16] = {0x00, 0x06, 0, 0, 0xBB, 0x0D, 0xCC, 0x07, 0, 0, 0, 0, 6, 0, 0, 0};
-  B::PutU16(d + 2, AStreamType);
+  PutU16(d + 2, AStreamType);
   WriteRecord(AStream, cxBiffBOF, d, sizeof d);
 }
 
@@ -167,12 +165,12 @@ void WriteDefaultXFs(TcxXLSByteSink& AStream) {
       used = 0xF800;
     }
     uint8_t d[20] = {};
-    B::PutU16(d, fontIndex);
-    B::PutU16(d + 2, format);
-    B::PutU16(d + 4, protection);
+    PutU16(d, fontIndex);
+    PutU16(d + 2, format);
+    PutU16(d + 4, protection);
     d[6] = 0x20;
-    B::PutU16(d + 8, used);
-    B::PutU16(d + 18, 0x20C0);
+    PutU16(d + 8, used);
+    PutU16(d + 18, 0x20C0);
     WriteRecord(AStream, cxBiffXF, d, sizeof d);
   }
 }
@@ -182,7 +180,7 @@ void WriteBuiltInStyles(TcxXLSByteSink& AStream) {
   static const uint8_t style[6] = {3, 6, 4, 7, 0, 5};
   for (int i = 0; i < 6; ++i) {
     uint8_t d[4];
-    B::PutU16(d, xf[i]);
+    PutU16(d, xf[i]);
     d[2] = style[i];
     d[3] = 0xFF;
     WriteRecord(AStream, cxBiffSTYLE, d, sizeof d);
@@ -209,15 +207,15 @@ void WriteExternals(TcxXLSByteSink& AStream) {
 
 void WriteDimensions(TcxXLSByteSink& AStream, uint32_t ARowCount, uint16_t AColCount) {
   uint8_t d[14] = {};
-  B::PutU32(d + 4, ARowCount);
-  B::PutU16(d + 10, AColCount);
+  PutU32(d + 4, ARowCount);
+  PutU16(d + 10, AColCount);
   WriteRecord(AStream, cxBiffDIMENSIONS, d, sizeof d);
 }
 
 void WriteWindow2(TcxXLSByteSink& AStream, bool AShowGrid) {
   uint8_t d[18] = {};
-  B::PutU16(d, AShowGrid ? 0x06B6 : 0x06B4);
-  B::PutU32(d + 6, 64);
+  PutU16(d, AShowGrid ? 0x06B6 : 0x06B4);
+  PutU32(d + 6, 64);
   WriteRecord(AStream, cxBiffWINDOW2, d, sizeof d);
 }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/LittleEndian.h"
 #include "platform/Streams.h"
 
 namespace kv::xls {
@@ -39,7 +40,8 @@ class TcxXLSByteSink {
   }
   void WriteU8(uint8_t AValue) { Write(&AValue, 1); }
   void WriteU16(uint16_t AValue) {
-    uint8_t b[2] = {static_cast<uint8_t>(AValue), static_cast<uint8_t>(AValue >> 8)};
+    uint8_t b[2];
+    PutU16(b, AValue);
     Write(b, 2);
   }
   void WriteU32(uint32_t AValue) {
@@ -57,20 +59,6 @@ class TcxXLSByteSink {
   void PatchU32(int64_t APosition, uint32_t AValue);
   // Hands the buffered bytes to the stream.
   void Flush();
-
-  // Little-endian stores into a byte buffer, shared by the record builders.
-  static void PutU16(uint8_t* AAt, uint16_t AValue) {
-    AAt[0] = static_cast<uint8_t>(AValue);
-    AAt[1] = static_cast<uint8_t>(AValue >> 8);
-  }
-  static void PutU32(uint8_t* AAt, uint32_t AValue) {
-    for (int i = 0; i < 4; ++i) AAt[i] = static_cast<uint8_t>(AValue >> (8 * i));
-  }
-  static void PutDouble(uint8_t* AAt, double AValue) {
-    uint64_t bits;
-    std::memcpy(&bits, &AValue, 8);
-    for (int i = 0; i < 8; ++i) AAt[i] = static_cast<uint8_t>(bits >> (8 * i));
-  }
 
  private:
   void WriteSlow(const void* AData, size_t ACount);

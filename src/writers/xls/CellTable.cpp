@@ -73,13 +73,13 @@ void TcxXLSCellsData::Resize(int AColCount, int ARowCount) {
   FCells = std::unique_ptr<TcxXLSCell[], TcxXLSCellBlockFree>(
       static_cast<TcxXLSCell*>(AllocateLarge(count * sizeof(TcxXLSCell))), TcxXLSCellBlockFree{count});
   TcxXLSCell blank{};
-  TcxXLSByteSink::PutU16(blank.Record, cxBiffBLANK);
-  TcxXLSByteSink::PutU16(blank.Record + 2, 6);
+  PutU16(blank.Record, cxBiffBLANK);
+  PutU16(blank.Record + 2, 6);
   TcxXLSCell* cell = FCells.get();
   for (int c = 0; c < FColCount; ++c) {
-    TcxXLSByteSink::PutU16(blank.Record + 6, static_cast<uint16_t>(c));
+    PutU16(blank.Record + 6, static_cast<uint16_t>(c));
     for (int r = 0; r < FRowCount; ++r, ++cell) {
-      TcxXLSByteSink::PutU16(blank.Record + 4, static_cast<uint16_t>(r));
+      PutU16(blank.Record + 4, static_cast<uint16_t>(r));
       *cell = blank;
     }
   }
@@ -89,8 +89,8 @@ void TcxXLSCellsData::Resize(int AColCount, int ARowCount) {
 
 void TcxXLSCellsData::SetRecord(TcxXLSCell& ACell, uint16_t ARecordId, uint16_t ADataSize, TcxXLSNumberKind AKind) {
   FTotalSize += int64_t(ADataSize) - ACell.DataSize();
-  TcxXLSByteSink::PutU16(ACell.Record, ARecordId);
-  TcxXLSByteSink::PutU16(ACell.Record + 2, ADataSize);
+  PutU16(ACell.Record, ARecordId);
+  PutU16(ACell.Record + 2, ADataSize);
   std::memset(ACell.Record + 10, 0, 8);
   ACell.NumberKind = AKind;
 }
@@ -99,7 +99,7 @@ void TcxXLSCellsData::SetBlank(TcxXLSCell& ACell) { SetRecord(ACell, cxBiffBLANK
 
 void TcxXLSCellsData::SetNumber(TcxXLSCell& ACell, double AValue, TcxXLSNumberKind AKind) {
   SetRecord(ACell, cxBiffNUMBER, 14, AKind);
-  TcxXLSByteSink::PutDouble(ACell.Record + 10, AValue);
+  PutDouble(ACell.Record + 10, AValue);
 }
 
 void TcxXLSCellsData::SetBoolean(TcxXLSCell& ACell, bool AValue) {
@@ -110,7 +110,7 @@ void TcxXLSCellsData::SetBoolean(TcxXLSCell& ACell, bool AValue) {
 
 void TcxXLSCellsData::SetLabelSST(TcxXLSCell& ACell, uint32_t AStringIndex) {
   SetRecord(ACell, cxBiffLABELSST, 10, TcxXLSNumberKind::General);
-  TcxXLSByteSink::PutU32(ACell.Record + 10, AStringIndex);
+  PutU32(ACell.Record + 10, AStringIndex);
 }
 
 void TcxXLSCellsData::SetLabel8(TcxXLSCell& ACell, std::string_view AChars) {
@@ -118,7 +118,7 @@ void TcxXLSCellsData::SetLabel8(TcxXLSCell& ACell, std::string_view AChars) {
   SetRecord(ACell, cxBiffLABEL, static_cast<uint16_t>(9 + AChars.size()), TcxXLSNumberKind::General);
   uint64_t at;
   std::memcpy(PoolAppend(AChars.size(), at), AChars.data(), AChars.size());
-  TcxXLSByteSink::PutU16(ACell.Record + 10, static_cast<uint16_t>(AChars.size()));
+  PutU16(ACell.Record + 10, static_cast<uint16_t>(AChars.size()));
   ACell.Record[12] = 0;
   for (int i = 0; i < 5; ++i) ACell.Record[LabelHeadSize + i] = static_cast<uint8_t>(at >> (8 * i));
 }
@@ -128,11 +128,11 @@ void TcxXLSCellsData::SetLabel16(TcxXLSCell& ACell, std::u16string_view AChars) 
   SetRecord(ACell, cxBiffLABEL, static_cast<uint16_t>(9 + 2 * AChars.size()), TcxXLSNumberKind::General);
   uint64_t at;
   uint8_t* to = PoolAppend(2 * AChars.size(), at);
-  TcxXLSByteSink::PutU16(ACell.Record + 10, static_cast<uint16_t>(AChars.size()));
+  PutU16(ACell.Record + 10, static_cast<uint16_t>(AChars.size()));
   ACell.Record[12] = 1;
   for (int i = 0; i < 5; ++i) ACell.Record[LabelHeadSize + i] = static_cast<uint8_t>(at >> (8 * i));
   for (char16_t ch : AChars) {
-    TcxXLSByteSink::PutU16(to, static_cast<uint16_t>(ch));
+    PutU16(to, static_cast<uint16_t>(ch));
     to += 2;
   }
 }

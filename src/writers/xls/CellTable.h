@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/LargeMemory.h"
+#include "platform/LittleEndian.h"
 #include "writers/xls/ByteSink.h"
 
 namespace kv::xls {
@@ -37,13 +38,13 @@ enum class TcxXLSNumberKind : uint8_t { General, DateTime, DateOnly, TimeOnly, C
 struct TcxXLSCell {
   uint8_t Record[18];
   TcxXLSNumberKind NumberKind;
-  uint8_t Locked;
+  uint8_t InMergedArea;  // 1: styled as part of a merged area, its XF final
 
-  uint16_t RecordId() const { return static_cast<uint16_t>(Record[0] | Record[1] << 8); }
-  uint16_t DataSize() const { return static_cast<uint16_t>(Record[2] | Record[3] << 8); }
-  uint16_t XF() const { return static_cast<uint16_t>(Record[8] | Record[9] << 8); }
-  void SetXF(uint16_t AValue) { TcxXLSByteSink::PutU16(Record + 8, AValue); }
-  bool IsLocked() const { return Locked != 0; }
+  uint16_t RecordId() const { return GetU16(Record); }
+  uint16_t DataSize() const { return GetU16(Record + 2); }
+  uint16_t XF() const { return GetU16(Record + 8); }
+  void SetXF(uint16_t AValue) { PutU16(Record + 8, AValue); }
+  bool IsInMergedArea() const { return InMergedArea != 0; }
 };
 static_assert(sizeof(TcxXLSCell) == 20);
 

@@ -16,8 +16,8 @@ constexpr uint32_t EntriesPerSector = SectorSize / 4;  // 128
 constexpr uint32_t HeaderDIFATEntries = 109;
 constexpr uint32_t MiniStreamCutoff = 4096;
 
-void Put16(std::vector<uint8_t>& B, size_t AAt, uint16_t AValue) { TcxXLSByteSink::PutU16(B.data() + AAt, AValue); }
-void Put32(std::vector<uint8_t>& B, size_t AAt, uint32_t AValue) { TcxXLSByteSink::PutU32(B.data() + AAt, AValue); }
+void Put16(std::vector<uint8_t>& B, size_t AAt, uint16_t AValue) { PutU16(B.data() + AAt, AValue); }
+void Put32(std::vector<uint8_t>& B, size_t AAt, uint32_t AValue) { PutU32(B.data() + AAt, AValue); }
 
 // File offset of entry AIndex of the allocation-table sector at ASector.
 size_t EntryOffset(uint32_t ASector, uint32_t AIndex) {

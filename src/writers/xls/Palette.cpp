@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "platform/LittleEndian.h"
+
 namespace kv::xls {
 
 namespace {
@@ -55,15 +57,12 @@ uint16_t TcxXLSPalette::PaletteIndexOf(uint32_t AColor, TcxXLSColorUse AUse) {
 
 void TcxXLSPalette::WriteTo(TcxXLSByteSink& AStream) const {
   uint8_t data[4 + RecordDataSize];
-  TcxXLSByteSink::PutU16(data, cxBiffPALETTE);
-  TcxXLSByteSink::PutU16(data + 2, RecordDataSize);
-  TcxXLSByteSink::PutU16(data + 4, ColorCount);
+  PutU16(data, cxBiffPALETTE);
+  PutU16(data + 2, RecordDataSize);
+  PutU16(data + 4, ColorCount);
   for (int i = 0; i < ColorCount; ++i) {
-    uint32_t c = FColorTable[i];
-    data[6 + 4 * i] = static_cast<uint8_t>(c);
-    data[7 + 4 * i] = static_cast<uint8_t>(c >> 8);
-    data[8 + 4 * i] = static_cast<uint8_t>(c >> 16);
-    data[9 + 4 * i] = 0;
+    // Red, green, blue and a zero byte: the colour's RGB value little-endian.
+    PutU32(data + 6 + 4 * i, FColorTable[i] & 0xFFFFFF);
   }
   AStream.Write(data, sizeof data);
 }

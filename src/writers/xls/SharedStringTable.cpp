@@ -35,12 +35,12 @@ uint32_t TcxXLSSharedStringTable::AddString(std::u16string_view AText) {
   size_t part = bytes < room ? bytes : room & ~size_t(1);
   FStringsInfo.push_back({static_cast<uint32_t>(FBlocks.size() - 1), block->DataSize});
   uint8_t* at = block->Data + block->DataSize;
-  TcxXLSByteSink::PutU16(at, static_cast<uint16_t>(chars));
+  PutU16(at, static_cast<uint16_t>(chars));
   at[2] = 1;
   at += 3;
   const char16_t* src = AText.data();
   auto copyChars = [&](uint8_t* ATo, size_t ABytes) {
-    for (size_t i = 0; i < ABytes / 2; ++i) TcxXLSByteSink::PutU16(ATo + 2 * i, static_cast<uint16_t>(*src++));
+    for (size_t i = 0; i < ABytes / 2; ++i) PutU16(ATo + 2 * i, static_cast<uint16_t>(*src++));
   };
   copyChars(at, part);
   block->DataSize = static_cast<uint16_t>(block->DataSize + 3 + part);
@@ -56,8 +56,8 @@ uint32_t TcxXLSSharedStringTable::AddString(std::u16string_view AText) {
   }
 
   ++FStringCount;
-  TcxXLSByteSink::PutU32(FBlocks[0]->Data, FStringCount);
-  TcxXLSByteSink::PutU32(FBlocks[0]->Data + 4, FStringCount);
+  PutU32(FBlocks[0]->Data, FStringCount);
+  PutU32(FBlocks[0]->Data + 4, FStringCount);
   return index;
 }
 

@@ -79,7 +79,7 @@ bool TcxXLSExportProvider::IsValidCell(int ACol, int ARow) const {
 
 int TcxXLSExportProvider::StyleIndexOfCell(int ACol, int ARow) {
   TcxXLSCell& cell = Cell(ACol, ARow);
-  if (!cell.IsLocked()) return cell.XF();
+  if (!cell.IsInMergedArea()) return cell.XF();
   for (auto it = FAreaStyles.rbegin(); it != FAreaStyles.rend(); ++it) {
     const TcxXLSMergedRange& r = it->Range;
     if (ACol >= r.FirstCol && ACol <= r.LastCol && ARow >= r.FirstRow && ARow <= r.LastRow) return it->StyleIndex;
@@ -232,7 +232,7 @@ void TcxXLSExportProvider::PutValue(int ACol, int ARow, const Variant& AValue) {
 void TcxXLSExportProvider::ApplyStyleIndex(int ACol, int ARow, int AStyleIndex) {
   if (!IsValidCell(ACol, ARow)) return;
   TcxXLSCell& cell = Cell(ACol, ARow);
-  if (cell.IsLocked()) return;
+  if (cell.IsInMergedArea()) return;
   // The cell keeps the index in its 16-bit XF field until Finish.
   if (AStyleIndex < 0 || AStyleIndex > 0xFFFF) RaiseListIndexError(AStyleIndex);
   cell.SetXF(static_cast<uint16_t>(AStyleIndex));
@@ -278,7 +278,7 @@ void TcxXLSExportProvider::ApplyMergedStyle(int ACol, int ARow, int ARowSpan, in
   for (int c = range.FirstCol; c <= range.LastCol; ++c) {
     for (int r = range.FirstRow; r <= range.LastRow; ++r) {
       TcxXLSCell& cell = Cell(c, r);
-      cell.Locked = 1;
+      cell.InMergedArea = 1;
       cell.SetXF(xf);
     }
   }
@@ -401,7 +401,7 @@ void TcxXLSExportProvider::Finish() {
   for (int c = 0; c < FColumnTotal; ++c) {
     for (int r = 0; r < FRowTotal; ++r) {
       TcxXLSCell& cell = Cell(c, r);
-      if (!cell.IsLocked()) cell.SetXF(CachedXFIndexOf(cell.XF(), cell, false));
+      if (!cell.IsInMergedArea()) cell.SetXF(CachedXFIndexOf(cell.XF(), cell, false));
     }
   }
   // 2. to 6. The size first, so that the container header is written once.

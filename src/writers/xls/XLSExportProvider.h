@@ -92,7 +92,7 @@ class TcxXLSExportProvider : public TcxCustomExportProvider, public IcxExportPro
   void PutDateTime(int ACol, int ARow, double AValue);
 
   // The Workbook stream's size as Finish will write it, once every cell's XF
-  // is resolved (Finish step 1).
+  // is resolved (the first thing Finish does).
   int64_t WorkbookStreamSize() const;
   // The screen scale used for widths and heights: pixels per inch / 96, at least 1.
   double ScreenScale() const { return FScreenScale; }

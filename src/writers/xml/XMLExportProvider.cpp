@@ -3,14 +3,15 @@
 
 #include "export/core/ExportEngine.h"
 #include "export/core/ExportHelpers.h"
+#include "export/core/ExportRegistry.h"
 #include "export/core/ExportStyleManager.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/ReplacingFiles.h"
 #include "platform/Streams.h"
 #include "platform/SysUtils.h"
-#include "writers/text/CodePageOutput.h"
-#include "writers/text/HtmlXmlTxtRoutines.h"
+#include "writers/textfamily/CodePageOutput.h"
+#include "writers/textfamily/HtmlXmlTxtRoutines.h"
 #include "writers/xml/XMLStylesheet.h"
 
 namespace kv {
@@ -283,6 +284,10 @@ void TcxXMLExportProvider::OutputCell(int ACol, int ARow, const std::string& AFo
     AppendXmlCharRefs(AOut.Text, FCellText, static_cast<int>(style.FontCharset));
   }
   AOut << "</CELL>\r\n";
+}
+
+void RegisterXMLExportProvider() {
+  TcxExport::RegisterProvider(TcxExportProviderClass::Of<TcxXMLExportProvider>("TcxXMLExportProvider"));
 }
 
 }  // namespace kv

@@ -25,7 +25,7 @@
 #include <string_view>
 
 #include "export/core/ExportProvider.h"
-#include "writers/text/HtmlXmlTxtProvider.h"
+#include "writers/textfamily/HtmlXmlTxtProvider.h"
 
 namespace kv {
 
@@ -87,5 +87,8 @@ class TcxXMLExportProvider : public TcxCustomExportProviderSupportedCellInternal
 void AppendXmlCharRefs(std::string& AOut, std::string_view AText, int ACharset);
 // The same for UTF-16 text, always as references.
 void AppendXmlCharRefs(std::string& AOut, std::u16string_view AText);
+
+// Registers TcxXMLExportProvider with TcxExport (export kind 3).
+void RegisterXMLExportProvider();
 
 }  // namespace kv

@@ -91,20 +91,32 @@ TEST_F(Registry, ConstructorErrorsPassThroughUnchanged) {
   EXPECT_THROW(TcxExport::CreateProvider(61, "fail"), EFCreateError);
 }
 
-TEST_F(Registry, StartUpRegistersTheWritersOnceInTheirOrder) {
-  // Whichever writers are linked in come in the order Excel, HTML, text, XML.
-  const std::vector<int> documented = {cxExportToExcel, cxExportToHtml, cxExportToText, cxExportToXml};
-  std::vector<int> kinds = RegisteredKinds();
-  size_t next = 0;
-  for (int kind : kinds) {
-    auto at = std::find(documented.begin(), documented.end(), kind);
-    ASSERT_NE(at, documented.end()) << "unexpected kind " << kind;
-    ASSERT_GE(static_cast<size_t>(at - documented.begin()), next) << "kind " << kind << " out of order";
-    next = at - documented.begin() + 1;
-  }
+TEST_F(Registry, StartUpRunsTheHandedUnitsOnceInTheirOrder) {
+  static std::vector<int> calls;
+  calls.clear();
+  SetExportProviderUnits({
+      [] {
+        calls.push_back(1);
+        TcxExport::RegisterProvider(FakeClass<TFakeExportProvider<71>>("TFake71"));
+      },
+      [] {
+        calls.push_back(2);
+        TcxExport::RegisterProvider(FakeClass<TFakeExportProvider<72>>("TFake72"));
+      },
+  });
+  ResetEngine();
+  EnsureExportEngine();
   EnsureExportEngine();  // a second start-up changes nothing
-  EXPECT_EQ(RegisteredKinds(), kinds);
+  SetExportProviderUnits({});
+  EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+  EXPECT_EQ(RegisteredKinds(), (std::vector<int>{71, 72}));
   EXPECT_TRUE(ExportEngineInitialized());
+
+  // After a shut-down the next start-up runs the list it has then.
+  ResetEngine();
+  EnsureExportEngine();
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_TRUE(RegisteredKinds().empty());
 }
 
 TEST_F(Registry, StartUpKeepsAHostsInitialisation) {

@@ -180,7 +180,18 @@ class TRecordingCacheProvider : public TRecordingProvider, public IcxCellInterna
   std::map<std::pair<int, int>, std::shared_ptr<IcxCellInternalCache>> Nested;
 };
 
-// Registers both recording providers (their constructors keep every
+// A recording provider in the text file's place (export kind 4), with the
+// text writer's format interface: it keeps the format texts it is given.
+class TRecordingTextProvider : public TRecordingProvider, public IcxTextFormat {
+ public:
+  using TRecordingProvider::TRecordingProvider;
+  static int ExportKind() { return cxExportToText; }
+  void PutFormatText(const std::string& AText) override { FormatTexts.push_back(AText); }
+
+  std::vector<std::string> FormatTexts;
+};
+
+// Registers the recording providers (their constructors keep every
 // provider made in TRecordingProvider::Kept()).
 inline void RegisterRecordingProviders() {
   auto keep = [](TcxExportProviderClass AClass) {
@@ -194,6 +205,7 @@ inline void RegisterRecordingProviders() {
   };
   TcxExport::RegisterProvider(keep(TcxExportProviderClass::Of<TRecordingProvider>("TRecordingProvider")));
   TcxExport::RegisterProvider(keep(TcxExportProviderClass::Of<TRecordingCacheProvider>("TRecordingCacheProvider")));
+  TcxExport::RegisterProvider(keep(TcxExportProviderClass::Of<TRecordingTextProvider>("TRecordingTextProvider")));
 }
 
 }  // namespace kv::testing

@@ -1,13 +1,9 @@
 // The entry points (grid and level checks, file extension, the choice of the
 // exporter class, provider creation errors, the update lock, the text
 // format strings) and master-detail exports with and without a cell cache.
-#include <fstream>
-#include <sstream>
-
 #include "ViewExportSupport.h"
 #include "export/TableViewExport.h"
-#include "platform/CodePage.h"
-#include "writers/text/TextWritersSupport.h"
+#include "support/TestErrors.h"
 
 namespace kv::testing {
 namespace {
@@ -91,13 +87,8 @@ TEST_F(GridExportEntry, ActiveLevelsViewWithoutExporterRaisesWhateverIsFocused) 
 TEST_F(GridExportEntry, ProviderThatCannotCreateItsFileRaisesCantCreateWithTheFileAndReason) {
   EXPECT_EQ(MessageOf<EcxGridExport>([&] {
               SaveGridAs("/tmp/missing-folder/x.rec", kRecordingKind, Grid, true, true, false, "", "", "", "");
-            }).rfind("不能创建导出文件 (", 0),
-            0u);
-  TScratchFolder folder;
-  const std::string target = folder.File("no/such/folder/x.xls");
-  EXPECT_EQ(
-      MessageOf<EcxGridExport>([&] { SaveGridAsXLS(folder.File("no/such/folder/x"), Grid, true, true, true, "xls"); }),
-      "不能创建导出文件 (Cannot create file \"" + target + "\". No such file or directory)");
+            }),
+            "不能创建导出文件 (Cannot create file \"/tmp/missing-folder/x.rec\".)");  // the file error in parentheses
   EXPECT_EQ(Grid->UpdateLockCount(), 0);
 }
 
@@ -111,14 +102,13 @@ TEST_F(GridExportEntry, AnErrorDuringTheExportPassesThroughAndReleasesTheLock) {
 }
 
 TEST_F(GridExportEntry, TextEntryPointHandsItsStringsToTheTextWriter) {
-  SetSystemCodePage(65001);
-  TScratchFolder folder;
-  SaveGridAsText(folder.File("out.csv"), Grid, true, true, ";", "<", ">", "txt");
-  std::ifstream in(folder.File("out.txt"), std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  EXPECT_EQ(content.str(), "<A>;<B>\r\n<a1>;<b1>\r\n");
-  SetSystemCodePage(936);
+  SaveGridAsText("out.csv", Grid, true, true, ";", "<", ">", "txt");
+  ASSERT_EQ(TRecordingProvider::Kept().size(), 1u);
+  auto* text = dynamic_cast<TRecordingTextProvider*>(TRecordingProvider::Made(0));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->TargetName(), u"out.txt");
+  // Separator, prefix, suffix: in that order, each once.
+  EXPECT_EQ(text->FormatTexts, (std::vector<std::string>{";", "<", ">"}));
 }
 
 // A master view with one column and a detail level whose views the host

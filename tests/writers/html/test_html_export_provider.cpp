@@ -17,7 +17,7 @@
 namespace kv {
 namespace {
 
-using testing::TScratchFolder;
+using testing::TScratchDir;
 
 using testing::PlainStyle;
 
@@ -31,7 +31,7 @@ const std::string kPlainEmptyRule =
 class HTMLExportProvider : public ::testing::Test {
  protected:
   void SetUp() override { EnsureExportEngine(); }
-  void TearDown() override { SetSystemCodePage(936); }
+  TSystemCodePageScope FCodePage{936};
 
   std::shared_ptr<TcxHTMLExportProvider> Make(const std::string& AName = "page.html") {
     auto p = TcxCustomExportProvider::Create<TcxHTMLExportProvider>(FFolder.File(AName));
@@ -49,7 +49,7 @@ class HTMLExportProvider : public ::testing::Test {
     size_t start = cells.find("</TR>\r\n") + 7;
     return cells.substr(start, cells.rfind("</TABLE>") - start);
   }
-  TScratchFolder FFolder;
+  TScratchDir FFolder;
 };
 
 TEST_F(HTMLExportProvider, OneEmptyCellPageByteForByte) {
@@ -89,7 +89,7 @@ TEST_F(HTMLExportProvider, TitleIsEscapedAndThePageDeclaresItsCodePage) {
   EXPECT_NE(page.find(">\xD6\xD0\xCE\xC4</TD>"), std::string::npos);  // 中文 in GBK
 
   // The declared name follows the system code page.
-  SetSystemCodePage(CP_UTF8);
+  TSystemCodePageScope utf8CodePage(CP_UTF8);
   auto q = Make("utf8.html");
   q->DefineGrid(1, 1, false);
   q->PutText(0, 0, "中文");

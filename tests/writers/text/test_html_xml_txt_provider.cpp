@@ -11,14 +11,14 @@
 #include "platform/Bitmap.h"
 #include "platform/CodePage.h"
 #include "platform/Variant.h"
-#include "writers/text/HtmlXmlTxtProvider.h"
 #include "writers/text/TXTExportProvider.h"
+#include "writers/textfamily/HtmlXmlTxtProvider.h"
 
 namespace kv {
 namespace {
 
 using testing::MessageOf;
-using testing::TScratchFolder;
+using testing::TScratchDir;
 using TBase = TcxCustomExportProviderSupportedCellInternalChache;
 
 class HtmlXmlTxtProvider : public ::testing::Test {
@@ -27,7 +27,7 @@ class HtmlXmlTxtProvider : public ::testing::Test {
   std::shared_ptr<TBase> MakeProvider(const std::string& AName = "grid.txt") {
     return TcxCustomExportProvider::Create<TBase>(FFolder.File(AName));
   }
-  TScratchFolder FFolder;
+  TScratchDir FFolder;
 };
 
 TEST_F(HtmlXmlTxtProvider, ChecksRaiseTheirMessagesAndChangeNothing) {

@@ -6,12 +6,12 @@
 #include "platform/Bitmap.h"
 #include "platform/Files.h"
 #include "platform/Streams.h"
-#include "writers/text/HtmlXmlTxtRoutines.h"
+#include "writers/textfamily/HtmlXmlTxtRoutines.h"
 
 namespace kv {
 namespace {
 
-using testing::TScratchFolder;
+using testing::TScratchDir;
 
 TEST(HtmlXmlTxtRoutines, CssRgbTakesRedFromTheLowByte) {
   EXPECT_EQ(CssRgb(RGB(1, 2, 3)), "rgb(1,2,3)");
@@ -62,7 +62,7 @@ TEST(HtmlXmlTxtRoutines, TitleCharRefsFollowsTheSwitch) {
 }
 
 TEST(HtmlXmlTxtRoutines, SaveImageFileWritesThePictureBesideTheTarget) {
-  TScratchFolder folder;
+  TScratchDir folder;
   const std::string target = folder.File("report.html");
   TBitmap bitmap(3, 1);
   bitmap.Fill(RGB(200, 100, 50));
@@ -85,7 +85,7 @@ TEST(HtmlXmlTxtRoutines, SaveImageFileWritesThePictureBesideTheTarget) {
 }
 
 TEST(HtmlXmlTxtRoutines, SaveImageFileFailures) {
-  TScratchFolder folder;
+  TScratchDir folder;
   TBitmap bitmap(1, 1);
   std::string packed;
   // Only the last folder level is created.

@@ -16,7 +16,7 @@ namespace kv {
 namespace {
 
 using testing::MessageOf;
-using testing::TScratchFolder;
+using testing::TScratchDir;
 
 // GBK bytes of the texts used below.
 const std::string kZhongWenGbk = "\xD6\xD0\xCE\xC4";  // 中文
@@ -46,7 +46,7 @@ class TXTExportProvider : public ::testing::Test {
     AProvider.OutputCells(stream);
     return stream.Data();
   }
-  TScratchFolder FFolder;
+  TScratchDir FFolder;
 };
 
 TEST_F(TXTExportProvider, LayoutsByteForByte) {
@@ -113,13 +113,12 @@ TEST_F(TXTExportProvider, GbkTextIsWrittenAndPaddedByItsBytes) {
   EXPECT_EQ(DecodeText(out, 936), "「中文」   「列」  \r\n「abcde」  「z」   \r\n");
 
   // With UTF-8 as the system code page the same cell counts 6 bytes.
-  SetSystemCodePage(CP_UTF8);
+  TSystemCodePageScope utf8(CP_UTF8);
   auto u = Make("utf8.txt");
   u->DefineGrid(1, 2, true);
   u->PutText(0, 0, "中文");
   u->PutText(0, 1, "abcde");
   EXPECT_EQ(Output(*u), "中文  \r\nabcde   \r\n");
-  SetSystemCodePage(936);
 }
 
 TEST_F(TXTExportProvider, NumbersPicturesAndNestedContent) {

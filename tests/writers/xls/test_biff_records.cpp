@@ -190,7 +190,7 @@ TEST(CellTable, RecordsInStorageOrder) {
   a.SetXF(5);
   t.SetNumber(a, 1.5);
   TcxXLSCell& b = t.CellAt(1, 0);
-  b.Locked = 1;
+  b.InMergedArea = 1;
   b.SetXF(23);
   t.SetLabel8(b, "ab");
   t.SetLabel16(t.CellAt(1, 1), u"中");
@@ -208,10 +208,10 @@ TEST(CellTable, RecordsInStorageOrder) {
       "\x05\x02\x08\x00\x02\x00\x01\x00\x00\x00\x01\x00",             // (1,2) BOOLERR true
       10 + 18 + 14 + 15 + 15 + 12);
   EXPECT_EQ(w, want);
-  EXPECT_TRUE(t.CellAt(1, 0).IsLocked());
+  EXPECT_TRUE(t.CellAt(1, 0).IsInMergedArea());
   // Changing a cell's kind keeps its lock and XF; the size follows.
   t.SetBlank(t.CellAt(1, 0));
-  EXPECT_TRUE(t.CellAt(1, 0).IsLocked());
+  EXPECT_TRUE(t.CellAt(1, 0).IsInMergedArea());
   EXPECT_EQ(t.CellAt(1, 0).XF(), 23);
   EXPECT_EQ(t.TotalSize(), 10 + 18 + 14 + 10 + 15 + 12);
   t.SetNumber(t.CellAt(0, 0), 45000.5, TcxXLSNumberKind::DateTime);

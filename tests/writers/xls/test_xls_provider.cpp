@@ -10,6 +10,8 @@
 #include "export/core/Export.h"
 #include "platform/CodePage.h"
 #include "platform/Screen.h"
+#include "support/TestErrors.h"
+#include "support/TestFiles.h"
 #include "writers/xls/XLSExportProvider.h"
 
 namespace kv::xls {
@@ -23,13 +25,7 @@ using test::U32;
 
 class XLSProvider : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kv_xls_XXXXXX";
-    FDir = mkdtemp(tmpl);
-  }
-  void TearDown() override { std::filesystem::remove_all(FDir); }
-
-  std::string Path(const std::string& AName) const { return FDir + "/" + AName; }
+  std::string Path(const std::string& AName) const { return FDir.File(AName); }
   // A provider with a default style registered (index 0) and a grid.
   std::shared_ptr<TcxXLSExportProvider> Make(const std::string& AName, int ACols, int ARows) {
     auto p = std::dynamic_pointer_cast<TcxXLSExportProvider>(TcxExport::CreateProvider(cxExportToExcel, Path(AName)));
@@ -48,7 +44,7 @@ class XLSProvider : public ::testing::Test {
   // XF record data of the cell at (ACol, ARow).
   static std::string CellXF(const TWorkbook& W, int ACol, int ARow) { return W.XF(U16(W.CellAt(ACol, ARow)->Data, 4)); }
 
-  std::string FDir;
+  kv::testing::TScratchDir FDir;
 };
 
 TEST_F(XLSProvider, RecordSequenceAndStreamSize) {
@@ -288,18 +284,12 @@ TEST_F(XLSProvider, TextCellsByTheirLengthInTheCodePage) {
     CheckTextCells(*p, Path(name), cases, asValues);
   }
   // In UTF-8 "中" takes three bytes: 42 of them fit a LABEL, 43 do not.
-  SetSystemCodePage(CP_UTF8);
+  TSystemCodePageScope utf8(CP_UTF8);
   auto p = Make("utf8.xls", 1, 3);
-  try {
-    CheckTextCells(*p, Path("utf8.xls"),
-                   {{Repeat(zh, 42), 0x0204, std::u16string(42, u'中'), true},
-                    {Repeat(zh, 43), 0x00FD, std::u16string(43, u'中'), true}},
-                   false);
-  } catch (...) {
-    SetSystemCodePage(936);
-    throw;
-  }
-  SetSystemCodePage(936);
+  CheckTextCells(*p, Path("utf8.xls"),
+                 {{Repeat(zh, 42), 0x0204, std::u16string(42, u'中'), true},
+                  {Repeat(zh, 43), 0x00FD, std::u16string(43, u'中'), true}},
+                 false);
 }
 
 TEST_F(XLSProvider, WideTextKeepsEveryCharacter) {
@@ -501,7 +491,7 @@ TEST_F(XLSProvider, ColumnWidthsAndRowHeightsFollowTheScreen) {
   };
   // 80 px x 36.6 / scale; 20 px x 20 / (1.325 x scale); halves to even.
   for (TCase c : {TCase{96, 80, 20, 2928, 302}, TCase{120, 80, 53, 2342, 640}, TCase{72, 80, 53, 2928, 800}}) {
-    SetScreenPixelsPerInch(c.Ppi);
+    TScreenResolutionScope resolution(c.Ppi);
     auto p = Make("sizes.xls", 300, 2);
     p->DefineColumnWidth(0, c.Width);
     p->DefineColumnWidth(255, c.Width);
@@ -520,7 +510,6 @@ TEST_F(XLSProvider, ColumnWidthsAndRowHeightsFollowTheScreen) {
     EXPECT_EQ(U16(rows[0]->Data, 6), c.Row) << c.Ppi;
     EXPECT_EQ(U16(rows[1]->Data, 0), 65535);
   }
-  SetScreenPixelsPerInch(DefaultPixelsPerInch);
 }
 
 TEST_F(XLSProvider, GridBeyondTheSheetIsCutAndReported) {
@@ -556,11 +545,7 @@ TEST_F(XLSProvider, GridBeyondTheSheetIsCutAndReported) {
 TEST_F(XLSProvider, Failures) {
   auto p = TcxCustomExportProvider::Create<TcxXLSExportProvider>(Path("early.xls"));
   EXPECT_THROW(p->PutDouble(0, 0, 1), EcxExportData);
-  try {
-    p->CellStyleAt(0, 0);
-  } catch (const EcxExportData& e) {
-    EXPECT_EQ(e.Message(), "无效的单元维度");
-  }
+  EXPECT_TRUE(testing::Raises<EcxExportData>([&] { p->CellStyleAt(0, 0); }, "无效的单元维度"));
   p->DefineColumnWidth(0, 50);  // allowed before the grid
   p->DefineGrid(2, 2, false);
   p->PutDouble(5, 5, 1);        // outside: ignored

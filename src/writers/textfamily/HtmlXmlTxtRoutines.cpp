@@ -1,5 +1,5 @@
 // Text routines shared by the HTML, XML and text writers.
-#include "writers/text/HtmlXmlTxtRoutines.h"
+#include "writers/textfamily/HtmlXmlTxtRoutines.h"
 
 #include <sys/stat.h>
 

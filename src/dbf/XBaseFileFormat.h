@@ -1,5 +1,5 @@
-// Byte layout of dBASE III table and memo files, and the messages of the
-// table component, shared by the files that implement `TXBase`.
+// Byte offsets and constants of dBASE III table and memo files, and the
+// messages of the table component, shared by the files that implement `TXBase`.
 //
 // Table file: a 32-byte header, one 32-byte descriptor per field, 0x0D, the
 // records (a deletion flag byte, then the fields in descriptor order), 0x1A.
@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/LittleEndian.h"
 
 namespace kv::xbase {
 
@@ -57,18 +59,10 @@ inline constexpr const char* MsgTableTooLarge = "表结构超出文件格式的�
 inline constexpr const char* MsgTooManyFields = "字段太多, DBF表最多有128个字段";
 inline constexpr const char* MsgRecordTooLong = "记录太长, DBF表的记录最多有4000个字节";
 
-inline uint16_t GetU16(const uint8_t* AData) { return static_cast<uint16_t>(AData[0] | (AData[1] << 8)); }
-inline uint32_t GetU32(const uint8_t* AData) {
-  return static_cast<uint32_t>(AData[0]) | (static_cast<uint32_t>(AData[1]) << 8) |
-         (static_cast<uint32_t>(AData[2]) << 16) | (static_cast<uint32_t>(AData[3]) << 24);
-}
-inline void PutU16(uint8_t* AData, uint16_t AValue) {
-  AData[0] = static_cast<uint8_t>(AValue);
-  AData[1] = static_cast<uint8_t>(AValue >> 8);
-}
-inline void PutU32(uint8_t* AData, uint32_t AValue) {
-  for (int i = 0; i < 4; ++i) AData[i] = static_cast<uint8_t>(AValue >> (8 * i));
-}
+using kv::GetU16;
+using kv::GetU32;
+using kv::PutU16;
+using kv::PutU32;
 
 // The header's code page mark for a Windows code page; 0 (no mark) for code
 // pages the format has no mark for, UTF-8 included.

@@ -1,5 +1,5 @@
 // The cell store shared by the HTML, XML and text writers.
-#include "writers/text/HtmlXmlTxtProvider.h"
+#include "writers/textfamily/HtmlXmlTxtProvider.h"
 
 #include <algorithm>
 #include <charconv>
@@ -49,7 +49,7 @@ char* TcxCellBuffer::HeapBlock() const {
 void TcxCellBuffer::SetHeapBlock(char* ABlock) { std::memcpy(FBytes, &ABlock, sizeof ABlock); }
 
 void TcxCellBuffer::Assign(std::string_view ABytes) {
-  if (ABytes.size() > UINT32_MAX) throw std::length_error("cell value too long");
+  if (ABytes.size() > UINT32_MAX) throw EcxExportData("cell value too long");
   const size_t size = ABytes.size();
   if (size <= kInlineSize) {
     if (FSize > kInlineSize) {

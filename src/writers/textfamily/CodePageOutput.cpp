@@ -1,5 +1,5 @@
 // The output buffer of the HTML and XML writers.
-#include "writers/text/CodePageOutput.h"
+#include "writers/textfamily/CodePageOutput.h"
 
 #include "platform/CodePage.h"
 #include "platform/Streams.h"
