@@ -13,6 +13,7 @@
 #include "app/ExportForm.h"
 #include "app/Layout.h"
 #include "export/GridExport.h"
+#include "library/LibraryStartup.h"
 #include "platform/Files.h"
 
 namespace {
@@ -59,6 +60,7 @@ void BM_ReadChainLayout(benchmark::State& AState) {
 void BM_ExportWithChainLayout(benchmark::State& AState) {
   const int count = static_cast<int>(AState.range(0));
   const kv::app::TLayout layout = kv::app::ParseLayout(ChainLayout(count, AState.range(1) != 0), "chain.json");
+  kv::StartKvPublic();
   TScratch scratch;
   kv::app::TExportRequest request;
   request.Csv = scratch.Dir + "/t.csv";

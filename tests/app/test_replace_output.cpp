@@ -15,7 +15,7 @@
 
 #include "platform/Streams.h"
 #include "support/ProgramRun.h"
-#include "support/ViewFixture.h"
+#include "support/TestFiles.h"
 
 namespace kv {
 namespace {

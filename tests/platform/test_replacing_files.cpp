@@ -14,11 +14,13 @@
 #include "platform/Exceptions.h"
 #include "platform/ReplacingFiles.h"
 #include "platform/Streams.h"
+#include "support/TestErrors.h"
 #include "support/TestFiles.h"
 
 namespace kv {
 namespace {
 
+using testing::MessageOf;
 using testing::TScratchDir;
 
 // The names in a folder, sorted.
@@ -32,16 +34,6 @@ std::vector<std::string> Names(const std::string& AFolder) {
 void WriteFile(const std::string& AName, const std::string& ABytes) {
   TFileStream f(AName, fmCreate);
   f.WriteString(ABytes);
-}
-
-template <class E, class F>
-std::string MessageOf(F AAction) {
-  try {
-    AAction();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return "(no error)";
 }
 
 TEST(ReplacingFiles, OldFilesStayUntilCommitAndTemporariesGoOnDiscard) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/Streams.h"
-#include "support/ViewFixture.h"
+#include "support/TestFiles.h"
 
 namespace kv::testing {
 
