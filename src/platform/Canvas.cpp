@@ -480,14 +480,3 @@ void SaveToPNGFile(const TBitmap& ABitmap, const std::string& AFileName) {
 }
 
 }  // namespace kv
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig and pango keep their font caches for the life of the process and
-// never free them; the leak checker of sanitized builds is told so here, in
-// the one file that brings them in.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
-         "leak:libcairo.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libharfbuzz.so\n";
-}
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif

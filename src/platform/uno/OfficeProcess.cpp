@@ -270,9 +270,3 @@ void TOfficeProcess::Shutdown() {
 }
 
 }  // namespace kv::office
-
-// The component runtime keeps its type descriptions in caches that it never
-// frees; the leak checker of sanitizer builds is told not to report them.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\n";
-}
