@@ -245,10 +245,13 @@ TEST_F(GridExportsTest, MenuItemsRunTheRegisteredCommands) {
   }
   ASSERT_EQ(ui.Questions().size(), 5u);
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ui.Questions()[i].Filter, kCommands[i].Filter);
-  // Word and database exports are not hooked in: their items ask nothing.
+  // The Word item asks for its ".doc" target; the database item opens its
+  // dialog (a form, not a save dialog).
+  ui.QueueSaveCancel();
   items->Items(3)->Click();
-  items->Items(7)->Click();
-  EXPECT_EQ(ui.Questions().size(), 5u);
+  ASSERT_EQ(ui.Questions().size(), 6u);
+  EXPECT_EQ(ui.Questions()[5].Filter, "Word文件(*.doc)|*.doc");
+  EXPECT_NE(GridMenuCommands().Access, nullptr);
   items->Items(8)->Click();
   EXPECT_TRUE(form.View->OptionsView.Footer);
   GridMenuCommands() = saved;

@@ -1,5 +1,5 @@
 // The library's start-up hands the engine the writers' registrations in
-// their documented order: Excel, HTML, text, XML.
+// their documented order: Excel, HTML, text, XML; then the CSV file.
 #include <gtest/gtest.h>
 
 #include "export/core/Export.h"
@@ -14,16 +14,17 @@ std::vector<int> RegisteredKinds() {
   return kinds;
 }
 
-TEST(LibraryStartup, RegistersTheFourWritersInTheirOrder) {
+TEST(LibraryStartup, RegistersTheWritersInTheirOrder) {
   StartKvPublic();
   StartKvPublic();  // a second call changes nothing
   FinalizeExportEngine();
   EnsureExportEngine();
-  EXPECT_EQ(RegisteredKinds(), (std::vector<int>{cxExportToExcel, cxExportToHtml, cxExportToText, cxExportToXml}));
+  EXPECT_EQ(RegisteredKinds(),
+            (std::vector<int>{cxExportToExcel, cxExportToHtml, cxExportToText, cxExportToXml, cxExportToCsv}));
   std::vector<std::string> names;
   for (const TcxExportProviderClass& c : TcxExport::RegisteredProviders()) names.push_back(c.ClassName);
   EXPECT_EQ(names, (std::vector<std::string>{"TcxXLSExportProvider", "TcxHTMLExportProvider", "TcxTXTExportProvider",
-                                             "TcxXMLExportProvider"}));
+                                             "TcxXMLExportProvider", "TcxCSVExportProvider"}));
 }
 
 }  // namespace
