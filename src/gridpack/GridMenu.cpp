@@ -77,11 +77,11 @@ void TcxCustomGrid::BuildExportMenu() {
     separator->Tag = ExportMenuItemTag;
     items->Add(separator);
   }
-  for (const TExportMenuItem& spec : kExportMenuItems) {
-    auto* item = new TMenuItem(spec.Owner == TItemOwner::Grid ? static_cast<TComponent*>(this) : target);
-    item->Caption = spec.Caption;
+  for (const TExportMenuItem& entry : kExportMenuItems) {
+    auto* item = new TMenuItem(entry.Owner == TItemOwner::Grid ? static_cast<TComponent*>(this) : target);
+    item->Caption = entry.Caption;
     item->Tag = ExportMenuItemTag;
-    if (spec.Handler) item->OnClick = spec.Handler(this);
+    if (entry.Handler) item->OnClick = entry.Handler(this);
     items->Add(item);
   }
 }
