@@ -16,6 +16,7 @@
 #include "gridpack/Grid.h"
 #include "gridpack/GridRecords.h"
 #include "platform/MemDataSet.h"
+#include "support/TestErrors.h"
 #include "support/ViewFixture.h"
 
 namespace kv {
@@ -25,18 +26,8 @@ using app::ApplyDefaultLayout;
 using app::ApplyLayout;
 using app::ParseLayout;
 using app::TLayout;
+using testing::MessageOf;
 using testing::TScratchDir;
-
-// The message of the error that F raises ("" when none).
-template <class F>
-std::string ErrorOf(F AAction) {
-  try {
-    AAction();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "";
-}
 
 TEST(LayoutParse, ErrorsNameTheFileAndThePlace) {
   const struct {
@@ -151,7 +142,7 @@ TEST(LayoutParse, ErrorsNameTheFileAndThePlace) {
        "detail: layout: \"detail\": a detail level has no detail level of its own"},
   };
   for (const auto& c : cases) {
-    std::string message = ErrorOf([&] { ParseLayout(c.Text, "t.json"); });
+    std::string message = MessageOf<Exception>([&] { ParseLayout(c.Text, "t.json"); });
     EXPECT_EQ(message.rfind(std::string("layout t.json: ") + c.Message, 0), 0u) << c.Text << "\n" << message;
   }
   // JSON that a reader would take, but that hides a mistake.
@@ -168,8 +159,8 @@ TEST(LayoutParse, ErrorsNameTheFileAndThePlace) {
       {"{\n  \"options\": {\"dataRowHeight\": 1e999}}", "line 2, column 32: the number 1e999 is too large"},
   };
   for (const auto& c : hidden)
-    EXPECT_EQ(ErrorOf([&] { ParseLayout(c.Text, "t.json"); }), std::string("layout t.json: ") + c.Message) << c.Text;
-  std::string json = ErrorOf([] { ParseLayout("{\n  \"columns\": [\n  }", "t.json"); });
+    EXPECT_EQ(MessageOf<Exception>([&] { ParseLayout(c.Text, "t.json"); }), std::string("layout t.json: ") + c.Message) << c.Text;
+  std::string json = MessageOf<Exception>([] { ParseLayout("{\n  \"columns\": [\n  }", "t.json"); });
   EXPECT_EQ(json.rfind("layout t.json: not valid JSON (", 0), 0u) << json;
   EXPECT_NE(json.find("line 3"), std::string::npos) << json;
 }
@@ -280,7 +271,7 @@ TEST_F(LayoutApplyTest, BandsAndColumnPlaces) {
   EXPECT_EQ(order->LineCount(), 3);
 
   // A band that holds bands takes no columns.
-  std::string message = ErrorOf([&] {
+  std::string message = MessageOf<Exception>([&] {
     Apply(R"({"bands": [{"name": "a"}, {"band": "a"}],
                                                 "columns": [{"field": "id", "band": "a"}]})");
   });
@@ -415,7 +406,7 @@ TEST_F(LayoutApplyTest, PreviewAndReferenceErrors) {
        "give a \"kind\" that has one"},
   };
   for (const auto& c : cases) {
-    std::string message = ErrorOf([&] { Apply(c.Text); });
+    std::string message = MessageOf<Exception>([&] { Apply(c.Text); });
     EXPECT_EQ(message, std::string("layout t.json: ") + c.Message) << c.Text;
   }
   // Without "columns" the preview can name any field.
@@ -486,7 +477,7 @@ TEST(LayoutApply, CardViewGetsRowsOptionsAndStyles) {
   // Without "rows": one row per field; a field the data lacks is an error.
   app::ApplyCardLayout(ParseLayout(R"({"view": "card"})", "t"), "t", *view, data, owner);
   EXPECT_EQ(view->RowCount(), 3);
-  EXPECT_EQ(ErrorOf([&] {
+  EXPECT_EQ(MessageOf<Exception>([&] {
               app::ApplyCardLayout(ParseLayout(R"({"view": "card", "rows": [{"field": "nope"}]})", "t"), "t",
                                    *view, data, owner);
             }),
@@ -524,12 +515,12 @@ TEST(LayoutApply, ChartViewGetsCategorySeriesAndLooks) {
   EXPECT_EQ(plain->DiagramKind, cdkColumn);
 
   auto* bad = new TcxGridDBChartView(&form.Form);
-  EXPECT_EQ(ErrorOf([&] {
+  EXPECT_EQ(MessageOf<Exception>([&] {
               app::ApplyChartLayout(ParseLayout(R"({"view": "chart", "series": [{"field": "profit"}]})", "b.json"),
                                     "b.json", *bad, *form.DataSet);
             }),
             "layout b.json: series 1: \"field\": the data has no field \"profit\"");
-  EXPECT_EQ(ErrorOf([&] {
+  EXPECT_EQ(MessageOf<Exception>([&] {
               app::ApplyChartLayout(ParseLayout(R"({"view": "chart", "category": "town"})", "b.json"), "b.json",
                                     *bad, *form.DataSet);
             }),
@@ -605,7 +596,7 @@ TEST(ExportForm, DetailLevelFromTheSameDatabaseOrACsvBesideTheLayout) {
   for (const auto& c : cases) {
     dir.Write("e.json", c.Layout);
     TLayout layout = app::ReadLayoutFile(fromCsv.Layout);
-    EXPECT_EQ(ErrorOf([&] { app::TExportForm f(fromCsv, &layout, {}); }), c.Message) << c.Layout;
+    EXPECT_EQ(MessageOf<Exception>([&] { app::TExportForm f(fromCsv, &layout, {}); }), c.Message) << c.Layout;
   }
 }
 

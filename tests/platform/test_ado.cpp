@@ -6,6 +6,7 @@
 #include "platform/DBFields.h"
 #include "platform/SysUtils.h"
 #include "support/SqliteQuery.h"
+#include "support/TestErrors.h"
 #include "support/TestFiles.h"
 
 namespace kv {
@@ -13,20 +14,11 @@ namespace {
 
 using testing::SqlRows;
 using testing::SqlValue;
+using testing::MessageOf;
 using testing::TScratchDir;
 
 std::string ConnectionTo(const std::string& AFile) {
   return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + AFile + ";Persist Security Info=False ";
-}
-
-template <class F>
-std::string ErrorOf(F AAction) {
-  try {
-    AAction();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "(no error)";
 }
 
 TEST(ADOConnection, OpensExistingFilesOnlyAndNamesTheFileInErrors) {
@@ -50,7 +42,7 @@ TEST(ADOConnection, OpensExistingFilesOnlyAndNamesTheFileInErrors) {
   for (const auto& c : cases) {
     TADOConnection conn;
     conn.ConnectionString = c.ConnectionString;
-    EXPECT_EQ(ErrorOf([&] { conn.Open(); }), c.Error.empty() ? "(no error)" : c.Error) << c.ConnectionString;
+    EXPECT_EQ(MessageOf<Exception>([&] { conn.Open(); }), c.Error) << c.ConnectionString;
     EXPECT_EQ(conn.Connected(), c.Error.empty());
   }
 }
@@ -71,11 +63,11 @@ TEST(ADOConnection, TableNamesLeaveOutTheEnginesTablesAndExecuteRunsOneStatement
   EXPECT_EQ(names.size(), 4u);
 
   // Text after the first statement is refused before anything runs.
-  EXPECT_EQ(ErrorOf([&] { conn.Execute("create table b(x); drop table alpha"); }),
+  EXPECT_EQ(MessageOf<Exception>([&] { conn.Execute("create table b(x); drop table alpha"); }),
             "only one SQL statement can be run at a time");
   conn.GetTableNames(names);
   EXPECT_EQ(names, (std::vector<std::string>{"Mid", "Zeta", "alpha"}));
-  EXPECT_EQ(ErrorOf([&] { conn.Execute("drop table nothere"); }), "no such table: nothere");
+  EXPECT_EQ(MessageOf<Exception>([&] { conn.Execute("drop table nothere"); }), "no such table: nothere");
 }
 
 TEST(ADOConnection, RollbackDropsAndCommitKeepsAndDisconnectingClosesDataSets) {
@@ -181,23 +173,23 @@ TEST(ADODataSet, RefusesWhatItCannotDoWithClearErrors) {
   TADODataSet ds;
   ds.SetConnection(&conn);
   ds.CommandText = "select * from t; select 1";
-  EXPECT_EQ(ErrorOf([&] { ds.Open(); }), "only one SQL statement can be run at a time");
+  EXPECT_EQ(MessageOf<Exception>([&] { ds.Open(); }), "only one SQL statement can be run at a time");
   ds.CommandText = "select x + 1 as z from t";
   ds.Open();
   ds.Append();
-  EXPECT_EQ(ErrorOf([&] { ds.Post(); }),
+  EXPECT_EQ(MessageOf<Exception>([&] { ds.Post(); }),
             "records cannot be appended to \"select x + 1 as z from t\": its columns do not all come from one table");
   ds.Close();
 
   ds.CommandText = "select * from t";
   ds.Open();
   ds.Edit();
-  EXPECT_EQ(ErrorOf([&] { ds.Post(); }), "records of \"select * from t\" cannot be changed: the dataset only appends");
+  EXPECT_EQ(MessageOf<Exception>([&] { ds.Post(); }), "records of \"select * from t\" cannot be changed: the dataset only appends");
   ds.Cancel();
   // A row the table refuses is not kept, and the dataset can go on.
   ds.Append();
   ds.FieldByName("y")->SetAsInteger(5);
-  EXPECT_EQ(ErrorOf([&] { ds.CheckBrowseMode(); }), "NOT NULL constraint failed: t.x");
+  EXPECT_EQ(MessageOf<Exception>([&] { ds.CheckBrowseMode(); }), "NOT NULL constraint failed: t.x");
   ds.FieldByName("x")->SetAsBoolean(false);
   ds.CheckBrowseMode();
   EXPECT_EQ(ds.RecordCount(), 2);

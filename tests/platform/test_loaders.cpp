@@ -14,11 +14,13 @@
 #include "platform/CsvLoader.h"
 #include "platform/DBFields.h"
 #include "platform/SqliteLoader.h"
+#include "support/TestErrors.h"
 #include "support/TestFiles.h"
 
 namespace kv {
 namespace {
 
+using testing::MessageOf;
 using testing::TScratchDir;
 
 void Exec(const std::string& ADatabase, const std::string& ASql) {
@@ -30,17 +32,6 @@ void Exec(const std::string& ADatabase, const std::string& ASql) {
   sqlite3_free(error);
   sqlite3_close(db);
   ASSERT_EQ(rc, SQLITE_OK) << message;
-}
-
-// The message of the EDatabaseError that AAction raises ("" when none).
-template <class F>
-std::string DatabaseError(F&& AAction) {
-  try {
-    AAction();
-  } catch (const EDatabaseError& e) {
-    return e.Message();
-  }
-  return std::string();
 }
 
 struct TDeclCase {
@@ -155,7 +146,7 @@ TEST(SqliteLoader, BadInputGetsAClearMessage) {
   };
   for (const TCase& c : cases) {
     TMemDataSet ds;
-    std::string message = DatabaseError([&] {
+    std::string message = MessageOf<EDatabaseError>([&] {
       if (c.Table.empty())
         LoadSqliteQuery(c.Database, c.Query, ds);
       else
@@ -232,12 +223,12 @@ TEST(CsvLoader, BadInputNamesTheLine) {
     TMemDataSet ds;
     ds.FieldDefs().Add("kept", ftInteger);
     ds.CreateDataSet();
-    EXPECT_EQ(DatabaseError([&] { LoadCsvText(c.Text, "bad.csv", ds); }), c.Expected);
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { LoadCsvText(c.Text, "bad.csv", ds); }), c.Expected);
     EXPECT_EQ(ds.Fields(0)->FieldName, "kept");  // the dataset is not touched
   }
   TScratchDir dir;
   TMemDataSet ds;
-  EXPECT_EQ(DatabaseError([&] { LoadCsvFile(dir.File("none.csv"), ds); }),
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { LoadCsvFile(dir.File("none.csv"), ds); }),
             "cannot read \"" + dir.File("none.csv") + "\": the file does not exist");
 }
 
@@ -269,10 +260,10 @@ TEST(CsvLoader, GbkAndGb18030FilesAndTheByteOrderMark) {
   }
   // A GBK file read as UTF-8, and bytes that are not GBK: the line is named.
   TMemDataSet ds;
-  EXPECT_EQ(DatabaseError([&] { LoadCsvFile(dir.File("gbk.csv"), ds); }),
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { LoadCsvFile(dir.File("gbk.csv"), ds); }),
             dir.File("gbk.csv") + ", line 1: the text is not valid UTF-8");
   dir.Write("bad-gbk.csv", "a,b\r\n1,2\r\n3,\x81\x20\r\n");
-  EXPECT_EQ(DatabaseError([&] { LoadCsvFile(dir.File("bad-gbk.csv"), ds, {}, 936); }),
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { LoadCsvFile(dir.File("bad-gbk.csv"), ds, {}, 936); }),
             dir.File("bad-gbk.csv") + ", line 3: the text is not valid GBK");
 }
 
@@ -303,7 +294,7 @@ TEST(CsvLoader, PipesAndStandardInputAreReadToTheirEnd) {
   dup2(in, STDIN_FILENO);
   close(in);
   TMemDataSet fromStdin;
-  std::string error = DatabaseError([&] { LoadCsvFile("-", fromStdin); });
+  std::string error = MessageOf<EDatabaseError>([&] { LoadCsvFile("-", fromStdin); });
   dup2(saved, STDIN_FILENO);
   close(saved);
   EXPECT_EQ(error, "");
@@ -330,7 +321,7 @@ TEST(CsvLoader, ManyColumns) {
   EXPECT_EQ(ds.Fields(29999)->AsString(), "29999");
   EXPECT_EQ(ds.FieldByName("COL12345")->AsString(), "12345");
   TMemDataSet again;
-  EXPECT_EQ(DatabaseError([&] { LoadCsvText(header + ",COL17\n", "wide.csv", again); }),
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { LoadCsvText(header + ",COL17\n", "wide.csv", again); }),
             "wide.csv, line 1: the header names the column \"COL17\" twice");
 }
 
