@@ -13,6 +13,9 @@ row count of each table is checked afterwards.
 
     cmake --build build/release --target kvpublic_cli -j2
     /usr/bin/python3 bench/compare_sqlite_peer.py --build build/release --rounds 5
+
+--also NAME=PROGRAM (repeatable) adds another kvpublic program to the same
+rounds, an older build for a before/after figure, say.
 """
 import argparse
 import os
@@ -36,6 +39,8 @@ def main():
     parser.add_argument("--rows", type=int, default=65000)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--csv", help="use this CSV instead of generating one")
+    parser.add_argument("--also", action="append", default=[], metavar="NAME=PROGRAM",
+                        help="another kvpublic program to time in the same rounds")
     args = parser.parse_args()
 
     kvpublic = os.path.join(os.path.abspath(args.build), "kvpublic")
@@ -54,6 +59,11 @@ def main():
             ("python executemany", [PYTHON, os.path.join(HERE, "peer_sqlite_executemany.py"), csv,
                                     targets["python executemany"], "orders"]),
         ]
+        for also in args.also:
+            name, _, program = also.partition("=")
+            targets[name] = os.path.join(work, "also_%d.db" % len(programs))
+            programs.append((name, [os.path.abspath(program), "export", "--csv", csv, "--format", "sqlite", "--output",
+                                    targets[name], "--into", "orders"]))
         walls = {name: [] for name, _ in programs}
         peaks = {name: 0.0 for name, _ in programs}
         inserts = []

@@ -90,7 +90,9 @@ void TADOConnection::SetConnected(bool AValue) {
   if (!FileExists(FFileName))
     throw EDatabaseError("cannot open database " + Quoted(FFileName) + ": the file does not exist");
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(FFileName.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  // A connection is used by one thread at a time (the one that runs the
+  // command), so the engine need not lock it around every call.
+  int rc = sqlite3_open_v2(FFileName.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   FDb = db;
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(FDb, 1);

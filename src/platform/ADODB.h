@@ -12,7 +12,10 @@
 // is opened: the fields come from the columns' declared types, the records
 // from the rows.  Records appended and posted are inserted into the table
 // the columns come from, at once, one INSERT per row; editing and deleting
-// records are refused (EDatabaseError).
+// records are refused (EDatabaseError).  Appended records are not held in
+// memory (a copy of a big table would hold it twice): the last one posted
+// keeps its values, earlier ones are read back from their table row when
+// asked for (tables without row ids keep them in memory instead).
 //
 // Values are stored as SQLite users expect: integers and reals as numbers,
 // Booleans as 0 and 1, dates as "yyyy-mm-dd" text and date-times as
@@ -118,19 +121,40 @@ class TADODataSet : public TDataSet {
 
  private:
   friend class TADOConnection;
-  // Makes the INSERT statement of the table the columns come from.
+  // Makes the INSERT statement of the table the columns come from, and
+  // finds the name under which its rows' ids can be read back.
   void PrepareInsert();
   // Binds the value of field AIndex for the INSERT.
   void BindValue(int AIndex, const TFieldData& AValue);
+  // Reads appended record ARecIndex back from its table row into FReadBack.
+  void ReadBack(int ARecIndex) const;
+  // A fresh empty dataset of this dataset's field definitions.
+  void PrepareRecords(TMemDataSet& ARecords) const;
 
   TADOConnection* FConnection = nullptr;
-  // The records read and appended; they hold the fields' canonical values.
+  // The records read when the dataset opened (and, for a table without row
+  // ids, the appended ones); they hold the fields' canonical values.
   TMemDataSet FRecords;
   // The table rows are appended to and its column names, per field ("" when
   // the column is an expression).
   std::string FTable;
   std::vector<std::string> FColumns;
   sqlite3_stmt* FInsert = nullptr;
+  // The name of the table's row id ("" when it has none: appended records
+  // are then kept in FRecords), and the row id of every record appended
+  // since the dataset opened, in order.
+  std::string FRowIdName;
+  std::vector<int64_t> FAppendedRowIds;
+  // The values of the record appended last, as posted.
+  std::vector<TFieldData> FLastPosted;
+  // An earlier appended record read back (FReadBackIndex: its record index,
+  // -1 when none) and the statement that reads it.
+  mutable TMemDataSet FReadBack;
+  mutable int FReadBackIndex = -1;
+  mutable sqlite3_stmt* FSelectRow = nullptr;
+  // The text of a date bound last (bound without a copy: it lives until
+  // the next row is bound).
+  std::vector<std::string> FDateTexts;
 };
 
 }  // namespace kv

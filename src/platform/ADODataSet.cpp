@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/ADODB.h"
 #include "platform/ColumnProfile.h"
@@ -16,11 +17,38 @@ namespace {
 
 std::string Quoted(const std::string& AText) { return "\"" + AText + "\""; }
 
+// A name quoted for SQL ("a""b" for a"b).
+std::string QuotedName(const std::string& AName) {
+  std::string out = "\"";
+  for (char c : AName) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+// The name under which the rows of ATable give their row ids: "rowid",
+// "_rowid_" or "oid", the first that no column of the table takes for
+// itself; "" for a table without row ids (or when every name is taken).
+std::string RowIdName(sqlite3* ADb, const std::string& ATable) {
+  for (const char* name : {"rowid", "_rowid_", "oid"}) {
+    const char* type = nullptr;
+    int primaryKey = 0;
+    if (sqlite3_table_column_metadata(ADb, "main", ATable.c_str(), name, &type, nullptr, nullptr, &primaryKey,
+                                      nullptr) != SQLITE_OK)
+      continue;
+    // The row id, or the INTEGER PRIMARY KEY column that stands for it.
+    if (primaryKey && type && SameTextAscii(type, "INTEGER")) return name;
+  }
+  return std::string();
+}
+
 // Whether ABytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(const std::string& ABytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(ABytes.data());
   const auto* end = p + ABytes.size();
   while (p < end) {
+    // ASCII runs, eight bytes at a time.
+    uint64_t word;
+    while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) p += 8;
+    if (p == end) break;
     unsigned char c = *p;
     if (c < 0x80) {
       ++p;
@@ -99,17 +127,56 @@ bool IsDateType(TFieldType AType) {
   return AType == ftDate || AType == ftTime || AType == ftDateTime || AType == ftTimeStamp;
 }
 
-// The stored text of a date-time: "yyyy-mm-dd" for a whole day, "hh:nn:ss"
-// for a time of day without a date, "yyyy-mm-dd hh:nn:ss" otherwise, with
-// ".zzz" when there are milliseconds.
-std::string IsoDateTime(TDateTime AValue) {
+// Writes AValue as ADigits decimal digits (0 <= AValue < 10^ADigits) at AOut;
+// returns the end.
+char* PutDigits(char* AOut, int AValue, int ADigits) {
+  for (int k = ADigits - 1; k >= 0; --k) {
+    AOut[k] = static_cast<char>('0' + AValue % 10);
+    AValue /= 10;
+  }
+  return AOut + ADigits;
+}
+
+// The stored text of a date-time, into AText: "yyyy-mm-dd" for a whole day,
+// "hh:nn:ss" for a time of day without a date, "yyyy-mm-dd hh:nn:ss"
+// otherwise, with ".zzz" when there are milliseconds.  The same text as
+// FormatDateTime with those patterns gives, written without parsing the
+// pattern (a big copy writes one per date value).
+void IsoDateTime(TDateTime AValue, std::string& AText) {
   int hour, minute, second, msec;
   DecodeTime(AValue, hour, minute, second, msec);
-  bool timeOfDay = hour || minute || second || msec;
-  std::string time = msec ? "hh:nn:ss.zzz" : "hh:nn:ss";
-  if (!timeOfDay) return FormatDateTime("yyyy-mm-dd", AValue);
-  if (AValue >= 0 && AValue < 1) return FormatDateTime(time, AValue);
-  return FormatDateTime("yyyy-mm-dd " + time, AValue);
+  const bool timeOfDay = hour || minute || second || msec;
+  const bool withDate = !timeOfDay || !(AValue >= 0 && AValue < 1);
+  int year = 1, month = 1, day = 1;
+  if (withDate) DecodeDate(AValue, year, month, day);
+  if (year < 1 || year > 9999) {
+    // Years of other than four digits as the general formatter writes them.
+    const std::string time = msec ? "hh:nn:ss.zzz" : "hh:nn:ss";
+    AText = FormatDateTime(timeOfDay ? "yyyy-mm-dd " + time : std::string("yyyy-mm-dd"), AValue);
+    return;
+  }
+  char text[32];
+  char* p = text;
+  if (withDate) {
+    p = PutDigits(p, year, 4);
+    *p++ = '-';
+    p = PutDigits(p, month, 2);
+    *p++ = '-';
+    p = PutDigits(p, day, 2);
+    if (timeOfDay) *p++ = ' ';
+  }
+  if (timeOfDay) {
+    p = PutDigits(p, hour, 2);
+    *p++ = ':';
+    p = PutDigits(p, minute, 2);
+    *p++ = ':';
+    p = PutDigits(p, second, 2);
+    if (msec) {
+      *p++ = '.';
+      p = PutDigits(p, msec, 3);
+    }
+  }
+  AText.assign(text, p);
 }
 
 // Reads the texts IsoDateTime writes (and "yyyy-mm-ddThh:nn..."); false when
@@ -243,13 +310,7 @@ void TADODataSet::InternalOpen() {
   CreateFields();
 
   // The rows, converted by the fields of a dataset of the same definitions.
-  FRecords.Close();
-  FRecords.FieldDefs().Clear();
-  for (int i = 0; i < FieldDefs().Count(); ++i) {
-    const TFieldDef& def = FieldDefs().Items(i);
-    FRecords.FieldDefs().Add(def.Name, def.DataType, def.Size);
-  }
-  FRecords.CreateDataSet();
+  PrepareRecords(FRecords);
   int row = 0;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     ++row;
@@ -268,17 +329,80 @@ void TADODataSet::InternalOpen() {
   if (rc != SQLITE_DONE) FConnection->RaiseError(rc, "");
 }
 
+void TADODataSet::PrepareRecords(TMemDataSet& ARecords) const {
+  ARecords.Close();
+  ARecords.FieldDefs().Clear();
+  for (int i = 0; i < FieldDefList().Count(); ++i) {
+    const TFieldDef& def = FieldDefList().Items(i);
+    ARecords.FieldDefs().Add(def.Name, def.DataType, def.Size);
+  }
+  ARecords.CreateDataSet();
+}
+
 void TADODataSet::InternalClose() {
   sqlite3_finalize(FInsert);
   FInsert = nullptr;
+  sqlite3_finalize(FSelectRow);
+  FSelectRow = nullptr;
+  FRowIdName.clear();
+  FAppendedRowIds.clear();
+  FLastPosted.clear();
+  FReadBackIndex = -1;
+  FReadBack.Close();
   FRecords.Close();
 }
 
-int TADODataSet::InternalRecordCount() const { return FRecords.RecordCount(); }
+int TADODataSet::InternalRecordCount() const {
+  return FRecords.RecordCount() + static_cast<int>(FAppendedRowIds.size());
+}
 
 const TFieldData& TADODataSet::InternalGetData(int ARecIndex, int AFieldIndex) const {
-  TDataSet::TRecordReader reader(FRecords, ARecIndex);
-  return FRecords.Fields(AFieldIndex)->Data();
+  const int read = FRecords.RecordCount();
+  if (ARecIndex < read) {
+    TDataSet::TRecordReader reader(FRecords, ARecIndex);
+    return FRecords.Fields(AFieldIndex)->Data();
+  }
+  if (ARecIndex == InternalRecordCount() - 1) return FLastPosted[static_cast<size_t>(AFieldIndex)];
+  if (ARecIndex != FReadBackIndex) ReadBack(ARecIndex);
+  TDataSet::TRecordReader reader(FReadBack, 0);
+  return FReadBack.Fields(AFieldIndex)->Data();
+}
+
+void TADODataSet::ReadBack(int ARecIndex) const {
+  sqlite3* db = FConnection->Handle();
+  if (!FSelectRow) {
+    std::string sql = "SELECT ";
+    for (size_t c = 0; c < FColumns.size(); ++c) sql += (c ? ", " : "") + QuotedName(FColumns[c]);
+    sql += " FROM " + QuotedName(FTable) + " WHERE " + QuotedName(FRowIdName) + " = ?";
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &FSelectRow, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(FSelectRow);
+      FSelectRow = nullptr;
+      FConnection->RaiseError(rc, "");
+    }
+  }
+  FReadBackIndex = -1;
+  const_cast<TADODataSet*>(this)->PrepareRecords(FReadBack);
+  FReadBack.Append();
+  sqlite3_bind_int64(FSelectRow, 1, FAppendedRowIds[static_cast<size_t>(ARecIndex - FRecords.RecordCount())]);
+  int rc = sqlite3_step(FSelectRow);
+  try {
+    if (rc == SQLITE_ROW)
+      for (int c = 0; c < FReadBack.FieldCount(); ++c) ReadValue(FReadBack.Fields(c), FSelectRow, c);
+  } catch (...) {
+    sqlite3_reset(FSelectRow);
+    FReadBack.Cancel();
+    throw;
+  }
+  std::string error = rc == SQLITE_ROW || rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
+  sqlite3_reset(FSelectRow);
+  if (!error.empty()) {
+    FReadBack.Cancel();
+    throw EDatabaseError(error);
+  }
+  // A row deleted since by someone else reads as a record of nulls.
+  FReadBack.Post();
+  FReadBackIndex = ARecIndex;
 }
 
 // Records are never removed, so a record's number is its id.
@@ -296,15 +420,10 @@ void TADODataSet::PrepareInsert() {
   if (FTable.empty())
     throw EDatabaseError("records cannot be appended to " + Quoted(CommandText) +
                          ": its columns do not all come from one table");
-  auto quote = [](const std::string& AName) {
-    std::string out = "\"";
-    for (char c : AName) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-  };
-  std::string sql = "INSERT INTO " + quote(FTable) + " (";
+  std::string sql = "INSERT INTO " + QuotedName(FTable) + " (";
   std::string values;
   for (size_t c = 0; c < FColumns.size(); ++c) {
-    sql += (c ? ", " : "") + quote(FColumns[c]);
+    sql += (c ? ", " : "") + QuotedName(FColumns[c]);
     values += c ? ", ?" : "?";
   }
   sql += ") VALUES (" + values + ")";
@@ -314,6 +433,8 @@ void TADODataSet::PrepareInsert() {
     FInsert = nullptr;
     FConnection->RaiseError(rc, "");
   }
+  FRowIdName = RowIdName(FConnection->Handle(), FTable);
+  FDateTexts.assign(FColumns.size(), std::string());
 }
 
 void TADODataSet::BindValue(int AIndex, const TFieldData& AValue) {
@@ -322,10 +443,13 @@ void TADODataSet::BindValue(int AIndex, const TFieldData& AValue) {
   if (const int64_t* i = std::get_if<int64_t>(&AValue)) {
     sqlite3_bind_int64(FInsert, at, *i);
   } else if (const double* d = std::get_if<double>(&AValue)) {
-    if (IsDateType(type))
-      sqlite3_bind_text(FInsert, at, IsoDateTime(*d).c_str(), -1, SQLITE_TRANSIENT);
-    else
+    if (IsDateType(type)) {
+      std::string& text = FDateTexts[static_cast<size_t>(AIndex)];
+      IsoDateTime(*d, text);
+      sqlite3_bind_text64(FInsert, at, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    } else {
       sqlite3_bind_double(FInsert, at, *d);
+    }
   } else if (const std::string* s = std::get_if<std::string>(&AValue)) {
     // Bytes that are no text (a blob copied into a text column) stay bytes.
     if (IsBlobType(type) || !IsValidUtf8(*s))
@@ -345,22 +469,31 @@ int TADODataSet::InternalPost(int ARecIndex, std::vector<TFieldData>&& AValues) 
   int rc = sqlite3_step(FInsert);
   // The message is taken before the statement is made ready again.
   std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(FConnection->Handle());
+  // (Every parameter is bound again for the next record: no need to clear.)
   sqlite3_reset(FInsert);
-  sqlite3_clear_bindings(FInsert);
   if (rc != SQLITE_DONE) throw EDatabaseError(error);
 
-  const int index = FRecords.RecordCount();
-  FRecords.AppendRecords(1);
-  for (int f = 0; f < FieldCount(); ++f) {
-    const TFieldData& value = AValues[static_cast<size_t>(f)];
-    if (const int64_t* i = std::get_if<int64_t>(&value))
-      FRecords.StoreInteger(index, f, *i);
-    else if (const double* d = std::get_if<double>(&value))
-      FRecords.StoreFloat(index, f, *d);
-    else if (const std::string* s = std::get_if<std::string>(&value))
-      FRecords.StoreText(index, f, *s);
+  if (FRowIdName.empty()) {
+    // No row id to read the record back by: it is kept here.
+    const int index = FRecords.RecordCount();
+    FRecords.AppendRecords(1);
+    for (int f = 0; f < FieldCount(); ++f) {
+      const TFieldData& value = AValues[static_cast<size_t>(f)];
+      if (const int64_t* i = std::get_if<int64_t>(&value))
+        FRecords.StoreInteger(index, f, *i);
+      else if (const double* d = std::get_if<double>(&value))
+        FRecords.StoreFloat(index, f, *d);
+      else if (const std::string* s = std::get_if<std::string>(&value))
+        FRecords.StoreText(index, f, *s);
+    }
+    return index;
   }
-  return index;
+  FAppendedRowIds.push_back(sqlite3_last_insert_rowid(FConnection->Handle()));
+  if (FReadBackIndex == InternalRecordCount() - 1) FReadBackIndex = -1;
+  // The posted values become the last record's; the vector given back keeps
+  // its room for the next record's edit buffer.
+  FLastPosted.swap(AValues);
+  return InternalRecordCount() - 1;
 }
 
 }  // namespace kv

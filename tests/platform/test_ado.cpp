@@ -12,9 +12,9 @@
 namespace kv {
 namespace {
 
+using testing::MessageOf;
 using testing::SqlRows;
 using testing::SqlValue;
-using testing::MessageOf;
 using testing::TScratchDir;
 
 std::string ConnectionTo(const std::string& AFile) {
@@ -102,8 +102,9 @@ TEST(ADODataSet, StoresValuesAsTheEngineExpectsAndReadsThemBack) {
   dir.Write("a.db", "");
   TADOConnection conn;
   conn.ConnectionString = ConnectionTo(dir.File("a.db"));
-  conn.Execute("create table t([i] int , [b] bit not null, [f] numeric , [d] Datetime , [s] Varchar(4) ,"
-               " [m] text , [p] Image )");
+  conn.Execute(
+      "create table t([i] int , [b] bit not null, [f] numeric , [d] Datetime , [s] Varchar(4) ,"
+      " [m] text , [p] Image )");
   TADODataSet ds;
   ds.SetConnection(&conn);
   ds.CommandText = "select * from t";
@@ -163,6 +164,104 @@ TEST(ADODataSet, StoresValuesAsTheEngineExpectsAndReadsThemBack) {
     }
 }
 
+// The text of every kind of date-time value, against the texts the general
+// formatter gives for the same patterns (the copy writes them without it).
+TEST(ADODataSet, StoresDateTimesAsIsoTexts) {
+  TScratchDir dir;
+  dir.Write("a.db", "");
+  TADOConnection conn;
+  conn.ConnectionString = ConnectionTo(dir.File("a.db"));
+  conn.Execute("create table t([d] Datetime )");
+  TADODataSet ds;
+  ds.SetConnection(&conn);
+  ds.CommandText = "select * from t";
+  ds.Open();
+  const TDateTime day = EncodeDate(2024, 2, 29);
+  const struct {
+    TDateTime Value;
+    std::string Stored;
+  } cases[] = {
+      {day, "2024-02-29"},
+      {day + EncodeTime(9, 5, 7, 0), "2024-02-29 09:05:07"},
+      {day + EncodeTime(23, 59, 59, 999), "2024-02-29 23:59:59.999"},
+      {day + EncodeTime(0, 0, 0, 1), "2024-02-29 00:00:00.001"},
+      {EncodeDate(1, 1, 1), "0001-01-01"},
+      {EncodeDate(9999, 12, 31) + EncodeTime(12, 0, 0, 40), "9999-12-31 12:00:00.040"},
+      {-1.25, "1899-12-29 06:00:00"},         // before day 0 the time of day counts from the day's start too
+      {EncodeTime(8, 30, 0, 0), "08:30:00"},  // a time of day alone
+      {0.0, "1899-12-30"},
+  };
+  for (const auto& c : cases) {
+    ds.Append();
+    ds.Fields(0)->SetAsDateTime(c.Value);
+    ds.Post();
+  }
+  testing::TSqlRows stored = SqlRows(dir.File("a.db"), "select d from t order by rowid");
+  ASSERT_EQ(stored.size(), std::size(cases));
+  for (size_t i = 0; i < stored.size(); ++i) {
+    EXPECT_EQ(stored[i], std::vector<std::string>{"text:" + cases[i].Stored}) << i;
+    // The general formatter with the pattern of that text's form agrees.
+    int h, n, s, ms;
+    DecodeTime(cases[i].Value, h, n, s, ms);
+    std::string pattern = h || n || s || ms ? (ms ? "hh:nn:ss.zzz" : "hh:nn:ss") : "";
+    if (pattern.empty() || cases[i].Value < 0 || cases[i].Value >= 1)
+      pattern = pattern.empty() ? "yyyy-mm-dd" : "yyyy-mm-dd " + pattern;
+    EXPECT_EQ(FormatDateTime(pattern, cases[i].Value), cases[i].Stored) << i;
+  }
+}
+
+// Appended records are not kept in memory: the last one posted answers from
+// its values, earlier ones are read back from their rows, whatever name the
+// table's row id goes by; a table without row ids keeps them in memory.
+TEST(ADODataSet, AppendedRecordsReadBackWithTheirValues) {
+  const char* tables[] = {
+      "create table t([n] int , [s] Varchar(10) , [d] Datetime )",
+      "create table t([rowid] text, [n] int , [s] Varchar(10) , [d] Datetime )",  // rowid taken by a column
+      "create table t([k] integer primary key, [n] int , [s] Varchar(10) , [d] Datetime )",
+      "create table t([n] int primary key, [s] Varchar(10) , [d] Datetime ) without rowid",
+  };
+  for (const char* create : tables) {
+    TScratchDir dir;
+    dir.Write("a.db", "");
+    TADOConnection conn;
+    conn.ConnectionString = ConnectionTo(dir.File("a.db"));
+    conn.Execute(create);
+    conn.Execute("insert into t([n], [s], [d]) values (100, 'old', '2020-01-02')");
+    TADODataSet ds;
+    ds.SetConnection(&conn);
+    ds.CommandText = "select [n], [s], [d] from t";
+    ds.Open();
+    const TDateTime day = EncodeDate(2024, 5, 6);
+    for (int i = 1; i <= 4; ++i) {
+      ds.Append();
+      ds.FieldByName("n")->SetAsInteger(i);
+      ds.FieldByName("s")->SetAsString("第" + std::to_string(i) + "行");
+      if (i != 3) ds.FieldByName("d")->SetAsDateTime(day + i + EncodeTime(10, 0, i, 0));
+      ds.Post();
+      // The record just posted is the current one, with its values.
+      EXPECT_EQ(ds.RecNo(), i + 1) << create;
+      EXPECT_EQ(ds.FieldByName("n")->AsInteger(), i) << create;
+    }
+    ASSERT_EQ(ds.RecordCount(), 5) << create;
+    std::vector<std::string> seen;
+    for (ds.First(); !ds.Eof(); ds.Next())
+      seen.push_back(ds.FieldByName("n")->AsString() + "|" + ds.FieldByName("s")->AsString() + "|" +
+                     (ds.FieldByName("d")->IsNull()
+                          ? "null"
+                          : FormatDateTime("yyyy-mm-dd hh:nn:ss", ds.FieldByName("d")->AsDateTime())));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"100|old|2020-01-02 00:00:00", "1|第1行|2024-05-07 10:00:01",
+                                        "2|第2行|2024-05-08 10:00:02", "3|第3行|null", "4|第4行|2024-05-10 10:00:04"}))
+        << create;
+    // Back to an earlier appended record by its bookmark.
+    ds.SetRecNo(3);
+    TBookmarkStr mark = ds.Bookmark();
+    ds.Last();
+    ds.SetBookmark(mark);
+    EXPECT_EQ(ds.FieldByName("s")->AsString(), "第2行") << create;
+  }
+}
+
 TEST(ADODataSet, RefusesWhatItCannotDoWithClearErrors) {
   TScratchDir dir;
   dir.Write("a.db", "");
@@ -184,7 +283,8 @@ TEST(ADODataSet, RefusesWhatItCannotDoWithClearErrors) {
   ds.CommandText = "select * from t";
   ds.Open();
   ds.Edit();
-  EXPECT_EQ(MessageOf<Exception>([&] { ds.Post(); }), "records of \"select * from t\" cannot be changed: the dataset only appends");
+  EXPECT_EQ(MessageOf<Exception>([&] { ds.Post(); }),
+            "records of \"select * from t\" cannot be changed: the dataset only appends");
   ds.Cancel();
   // A row the table refuses is not kept, and the dataset can go on.
   ds.Append();
