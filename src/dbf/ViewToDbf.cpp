@@ -138,6 +138,9 @@ void ExportViewToDBF(const std::string& AFileName, TcxGridDBBandedTableView* AVi
   table->SetFilename(tableTemp);
   table->CreateTable(tableTemp, fields);
   if (!table->Active()) table->SetActive(true);
+  // Nobody sees the temporary file before it is complete: the records go to
+  // it in large writes rather than three small ones each.
+  table->SetBuffered(true);
 
   TDataSource* source = AView->DataController()->DataSource();
   TDataSet* dataSet = source ? source->DataSet() : nullptr;

@@ -31,7 +31,15 @@ std::string ExistingWithExt(const std::string& ABaseName, const std::string& ALo
 
 TXBase::TXBase(TComponent* AOwner) : TComponent(AOwner) {}
 
-TXBase::~TXBase() { CloseFiles(); }
+TXBase::~TXBase() {
+  // Collected records go to the file also when the component is destroyed
+  // open (after an error, say); a failure then has no one to report to.
+  try {
+    Flush();
+  } catch (const Exception&) {
+  }
+  CloseFiles();
+}
 
 std::string TXBase::Filename() const { return FBaseName + ".dbf"; }
 
@@ -67,6 +75,13 @@ void TXBase::Activate() {
       FMemoStream = std::move(memo);
     }
   } else if (!FActive && FIsOpen) {
+    // The files are closed also when the collected records cannot be written.
+    try {
+      Flush();
+    } catch (...) {
+      CloseFiles();
+      throw;
+    }
     CloseFiles();
   }
 }
@@ -77,6 +92,8 @@ void TXBase::CloseFiles() {
   FIsOpen = false;
   FHeaderValid = false;
   FBlankRecno = 0;
+  FPendingFirst = 0;
+  FPending.clear();
 }
 
 uint32_t TXBase::RecordCount() const { return GetU32(&FHeader[HdrRecordCount]); }
@@ -121,11 +138,35 @@ std::string TXBase::GetFieldName(int AIndex) const {
   return FromSystemBytes(FFieldNames[static_cast<size_t>(AIndex - 1)]);
 }
 
+namespace {
+
+// Whether AName, of 7-bit characters, upper-cased is AStored.
+bool SameUpperAscii(const std::string& AStored, std::string_view AName) {
+  if (AStored.size() != AName.size()) return false;
+  for (size_t i = 0; i < AName.size(); ++i) {
+    char c = AName[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != AStored[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int TXBase::FieldIndex(const std::string& AFieldName) const {
   // The first name looked at is field 1's, so a table without fields raises.
   if (FFieldCount < 1) GetFieldName(1);
-  std::string wanted = UpperCaseAscii(ToSystemBytes(AFieldName));
   size_t next = static_cast<size_t>(FLastFieldIndex) % FFieldNames.size();
+  // A 7-bit name is its own system code page form: compared as it is (the
+  // export looks up a name per value).
+  if (IsSevenBit(AFieldName)) {
+    if (FFirstOfName[next] && SameUpperAscii(FFieldNames[next], AFieldName))
+      return FLastFieldIndex = static_cast<int>(next) + 1;
+    for (size_t i = 0; i < FFieldNames.size(); ++i)
+      if (SameUpperAscii(FFieldNames[i], AFieldName)) return FLastFieldIndex = static_cast<int>(i) + 1;
+    return 0;
+  }
+  std::string wanted = UpperCaseAscii(ToSystemBytes(AFieldName));
   if (FFirstOfName[next] && FFieldNames[next] == wanted) return FLastFieldIndex = static_cast<int>(next) + 1;
   for (size_t i = 0; i < FFieldNames.size(); ++i)
     if (FFieldNames[i] == wanted) return FLastFieldIndex = static_cast<int>(i) + 1;

@@ -96,6 +96,21 @@ class TXBase : public TComponent {
   // is read from or written to the file.
   bool Modified() const { return FModified; }
 
+  // Buffered writing, for a table that nobody reads before it is complete
+  // (the export writes a temporary file): appended records, and what Post
+  // writes into them, collect in memory and reach the file in one write
+  // (records and end-of-file mark, then the header with the new count) once
+  // FlushSize bytes have collected, on Flush, and when the table is closed
+  // (a destroyed component writes them too, ignoring errors).  The file's
+  // bytes end up the same as without buffering.  Off by default: every
+  // change goes to the file at once.  Turning it off flushes.
+  static constexpr size_t FlushSize = 1 << 20;
+  bool Buffered() const { return FBuffered; }
+  void SetBuffered(bool AValue);
+  // Writes the collected records and the header.  Raises "Error Writing
+  // record" with the file error when that fails (the records stay collected).
+  void Flush();
+
   // --- Events ---------------------------------------------------------------
 
   TXBChangeEvent OnChanging;
@@ -128,7 +143,7 @@ class TXBase : public TComponent {
   static std::string MemoFileName(const std::string& ATableFileName);
 
   // Appends one blank record (spaces) and the end-of-file mark, and writes the
-  // header with the new record count.  Does not move Recno.  Raises "Data File
+  // header with the new record count (when buffered: collects the record).  Does not move Recno.  Raises "Data File
   // not Open" on a closed table and "Error Writing record" when writing or the
   // OnAppended handler fails.
   void Append();
@@ -215,6 +230,13 @@ class TXBase : public TComponent {
   // Where FieldIndex found its last name: callers fill fields in order, so the
   // next one is tried first.
   mutable int FLastFieldIndex = 0;
+  // Buffered writing: the records from FPendingFirst on (0: none), the tail
+  // of the table, held in FPending instead of the file.
+  bool FBuffered = false;
+  int32_t FPendingFirst = 0;
+  std::vector<uint8_t> FPending;
+  // Where record ARecno lies in FPending, nullptr when it is not held there.
+  uint8_t* PendingRecord(int64_t ARecno);
   std::unique_ptr<TFileStream> FDataStream;
   std::unique_ptr<TFileStream> FMemoStream;
 };

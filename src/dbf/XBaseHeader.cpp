@@ -159,6 +159,8 @@ void TXBase::CreateTable(const std::string& AFileName, const std::vector<TDBFFie
 }
 
 void TXBase::ReadHeader() {
+  // Collected records first: the header is read from the file.
+  if (FHeaderValid) Flush();
   FHeaderValid = false;
   FBlankRecno = 0;
   try {

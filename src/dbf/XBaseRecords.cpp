@@ -4,7 +4,8 @@
 //
 // Every change goes straight to the file with as few writes as the layout
 // allows (one for a blank record and its end mark, one for a memo text), so
-// that an error never loses the rows written before it.
+// that an error never loses the rows written before it; in buffered mode
+// appended records collect in memory and go to the file in large writes.
 #include <cstring>
 
 #include "dbf/XBase.h"
@@ -29,6 +30,37 @@ int64_t TXBase::RecordOffset(int64_t ARecno) const {
   return static_cast<int64_t>(HeaderLength()) + (ARecno - 1) * static_cast<int64_t>(RecordLength());
 }
 
+uint8_t* TXBase::PendingRecord(int64_t ARecno) {
+  if (FPendingFirst == 0 || ARecno < FPendingFirst) return nullptr;
+  size_t at = static_cast<size_t>(ARecno - FPendingFirst) * RecordLength();
+  return at < FPending.size() ? FPending.data() + at : nullptr;
+}
+
+void TXBase::SetBuffered(bool AValue) {
+  if (!AValue) Flush();
+  FBuffered = AValue;
+}
+
+void TXBase::Flush() {
+  if (FPending.empty() || !FIsOpen) return;
+  bool marked = false;
+  try {
+    // The records and the end-of-file mark, then the header with the count,
+    // so the header never counts a record that is not in the file.
+    FPending.push_back(EndOfFile);
+    marked = true;
+    FDataStream->WriteBufferAt(RecordOffset(FPendingFirst), FPending.data(), FPending.size());
+    FPending.pop_back();
+    marked = false;
+    FDataStream->WriteBufferAt(0, FHeader.data(), FHeader.size());
+  } catch (const EStreamError& e) {
+    if (marked) FPending.pop_back();
+    RaiseWriteFailure(MsgAppend, e);
+  }
+  FPending.clear();
+  FPendingFirst = 0;
+}
+
 void TXBase::ReadRecord() {
   uint32_t count = RecordCount();
   if (count == 0) return;
@@ -36,6 +68,11 @@ void TXBase::ReadRecord() {
     throw EXBaseException(MsgReadRecord);
   if (FRecno == FBlankRecno) {
     std::memset(FRecordBuf.data(), LiveFlag, RecordLength());
+    FModified = false;
+    return;
+  }
+  if (const uint8_t* pending = PendingRecord(FRecno)) {
+    std::memcpy(FRecordBuf.data(), pending, RecordLength());
     FModified = false;
     return;
   }
@@ -53,6 +90,11 @@ void TXBase::WriteRecord() {
   if (!FIsOpen || !FHeaderValid || FRecno < 1 || static_cast<uint32_t>(FRecno) > RecordCount())
     throw EXBaseException(MsgWriteRecord);
   if (FRecno == FBlankRecno) FBlankRecno = 0;
+  if (uint8_t* pending = PendingRecord(FRecno)) {
+    std::memcpy(pending, FRecordBuf.data(), RecordLength());
+    FModified = false;
+    return;
+  }
   try {
     FDataStream->WriteBufferAt(RecordOffset(FRecno), FRecordBuf.data(), RecordLength());
   } catch (const EStreamError& e) {
@@ -69,6 +111,23 @@ void TXBase::Append() {
   if (!FIsOpen) throw EXBaseException(MsgNotOpen);
   uint32_t count = RecordCount();
   if (!FHeaderValid || count >= INT32_MAX) throw EXBaseException(MsgAppend);
+  if (FBuffered) {
+    if (FPending.size() >= FlushSize) Flush();
+    size_t length = RecordLength();
+    PutU32(&FHeader[HdrRecordCount], ++count);
+    if (FPending.empty()) {
+      FPendingFirst = static_cast<int32_t>(count);
+      FPending.reserve(FlushSize + MaxRecordLength + 1);
+    }
+    FPending.resize(FPending.size() + length, LiveFlag);
+    FBlankRecno = static_cast<int32_t>(count);
+    try {
+      if (OnAppended) OnAppended(this);
+    } catch (...) {
+      throw EXBaseException(MsgAppend);
+    }
+    return;
+  }
   PutU32(&FHeader[HdrRecordCount], ++count);
   FBlankRecno = 0;
   try {

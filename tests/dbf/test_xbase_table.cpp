@@ -405,6 +405,50 @@ TEST(XBaseTable, HeldTableCannotBeOpenedOrRecreated) {
   EXPECT_EQ(second.RecordCount(), 1u);
 }
 
+// Buffered writing leaves the same bytes as writing through, whether the
+// table is closed or the component destroyed open, across several flushes;
+// until then the file holds only the records flushed so far.
+TEST(XBaseTable, BufferedWritingLeavesTheSameBytes) {
+  const std::vector<TDBFFieldStruct> fields = {{"NAME", 'C', 200, 0}, {"QTY", 'N', 0, 0}, {"OK", 'L', 1, 0}};
+  const int recordLength = 1 + 200 + 20 + 1;
+  const int perFlush = static_cast<int>(TXBase::FlushSize) / recordLength + 1;  // records of one full buffer
+  // Writes ARecords records (every third marked deleted); AEnd: 0 close,
+  // 1 destroy open, 2 turn buffering off and close.
+  auto write = [&](const std::string& APath, bool ABuffered, int ARecords, int AEnd) {
+    auto table = OpenNew(APath, fields);
+    table->SetBuffered(ABuffered);
+    for (int i = 1; i <= ARecords; ++i) {
+      table->Append();
+      table->Last();
+      table->SetFieldByName("NAME", "名称" + std::to_string(i));
+      table->SetFieldByName("QTY", std::to_string(i * 7));
+      table->SetFieldByName("OK", i % 2 ? "T" : "F");
+      table->SetDeleted(i % 3 == 0);
+      table->Post();
+      // The record is read back as posted, from the buffer or the file.
+      table->Last();
+      EXPECT_EQ(table->Deleted(), i % 3 == 0);
+      if (ABuffered && i == perFlush + 1) {
+        // One full buffer is in the file, the record after it is not yet.
+        std::string b = FileBytes(APath);
+        EXPECT_EQ(U32At(b, 4), static_cast<uint32_t>(perFlush));
+        EXPECT_EQ(b.size(), 32u * 4 + 1 + static_cast<size_t>(perFlush) * recordLength + 1);
+      }
+    }
+    if (AEnd == 2) table->SetBuffered(false);
+    if (AEnd != 1) table->SetActive(false);
+  };
+  for (int records : {0, 1, 2 * perFlush + 5}) {
+    for (int end : {0, 1, 2}) {
+      SCOPED_TRACE(std::to_string(records) + " records, end " + std::to_string(end));
+      TScratchDir dir;
+      write(dir.File("plain.dbf"), false, records, 0);
+      write(dir.File("buffered.dbf"), true, records, end);
+      EXPECT_EQ(FileBytes(dir.File("buffered.dbf")), FileBytes(dir.File("plain.dbf")));
+    }
+  }
+}
+
 TEST(XBaseTable, FilenameChangesWhileOpen) {
   TScratchDir dir;
   auto table = OpenNew(dir.File("a.dbf"), {{"A", 'C', 2, 0}});
