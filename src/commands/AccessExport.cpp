@@ -55,9 +55,27 @@ bool IsUnicodeLetter(uint32_t ACode) {
   if (utf8) return iswalpha_l(static_cast<wint_t>(ACode), utf8) != 0;
   // Without that locale: the CJK ideographs, kana, hangul and the letters of
   // the alphabets between Latin-1 and the general punctuation block.
-  return (ACode >= 0xC0 && ACode < 0x2000 && ACode != 0xD7 && ACode != 0xF7) ||
-         (ACode >= 0x3040 && ACode <= 0x30FF) || (ACode >= 0x3400 && ACode <= 0x9FFF) ||
-         (ACode >= 0xAC00 && ACode <= 0xD7A3) || (ACode >= 0xF900 && ACode <= 0xFAFF) || ACode >= 0x20000;
+  return (ACode >= 0xC0 && ACode < 0x2000 && ACode != 0xD7 && ACode != 0xF7) || (ACode >= 0x3040 && ACode <= 0x30FF) ||
+         (ACode >= 0x3400 && ACode <= 0x9FFF) || (ACode >= 0xAC00 && ACode <= 0xD7A3) ||
+         (ACode >= 0xF900 && ACode <= 0xFAFF) || ACode >= 0x20000;
+}
+
+// Whether a target field of type ATarget stores the value of a source field
+// of type ASource unchanged, so that copying the stored value gives what
+// SetValue(Value()) gives, without a variant per value: a text into a text,
+// an integer into a 64-bit integer, a float into a float (the types a big
+// copy mostly has).
+bool KeepsStoredValue(TFieldType ASource, TFieldType ATarget) {
+  switch (ATarget) {
+    case ftString:
+      return ASource == ftString;
+    case ftLargeint:
+      return ASource == ftSmallint || ASource == ftInteger || ASource == ftLargeint;
+    case ftFloat:
+      return ASource == ftFloat;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -138,10 +156,16 @@ void TFrmConverttoAccess::BtnOKClick() {
 
   // Every source field goes to the target field of its trimmed name, the
   // same for every row: found once.
-  std::vector<std::pair<TField*, TField*>> copies;
+  struct TCopy {
+    TField* Source;
+    TField* Target;
+    bool Stored;  // the stored value is copied as it is
+  };
+  std::vector<TCopy> copies;
   for (int i = 0; i < FDataSet->FieldCount(); ++i) {
     TField* source = FDataSet->Fields(i);
-    if (TField* target = asdd->FindField(Trim(source->FieldName))) copies.emplace_back(source, target);
+    if (TField* target = asdd->FindField(Trim(source->FieldName)))
+      copies.push_back(TCopy{source, target, KeepsStoredValue(source->DataType(), target->DataType())});
   }
 
   // One transaction for the whole copy (a row each would wait for the disk
@@ -152,7 +176,12 @@ void TFrmConverttoAccess::BtnOKClick() {
     FDataSet->First();
     while (!FDataSet->Eof()) {
       asdd->Append();
-      for (const auto& [source, target] : copies) target->SetValue(source->Value());
+      for (const TCopy& copy : copies) {
+        if (copy.Stored)
+          copy.Target->SetData(copy.Source->Data());
+        else
+          copy.Target->SetValue(copy.Source->Value());
+      }
       asdd->CheckBrowseMode();
       FDataSet->Next();
     }

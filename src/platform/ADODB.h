@@ -37,6 +37,7 @@
 // statement in a command text.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +153,10 @@ class TADODataSet : public TDataSet {
   mutable TMemDataSet FReadBack;
   mutable int FReadBackIndex = -1;
   mutable sqlite3_stmt* FSelectRow = nullptr;
+  // How each field's values are bound: as they are, floats as date texts,
+  // texts as blobs.
+  enum TBindAs : uint8_t { baValue, baDate, baBlob };
+  std::vector<TBindAs> FBindAs;
   // The text of a date bound last (bound without a copy: it lives until
   // the next row is bound).
   std::vector<std::string> FDateTexts;

@@ -41,11 +41,13 @@ std::string RowIdName(sqlite3* ADb, const std::string& ATable) {
 }
 
 // Whether ABytes are well-formed UTF-8 (no overlong forms, no surrogates).
+// Every text of a copy passes here: ASCII runs go eight bytes at a time and
+// the three-byte characters of most scripts (CJK above all) have a short way.
 bool IsValidUtf8(const std::string& ABytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(ABytes.data());
   const auto* end = p + ABytes.size();
+  auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
   while (p < end) {
-    // ASCII runs, eight bytes at a time.
     uint64_t word;
     while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) p += 8;
     if (p == end) break;
@@ -54,10 +56,16 @@ bool IsValidUtf8(const std::string& ABytes) {
       ++p;
       continue;
     }
-    size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (length == 0 || static_cast<size_t>(end - p) < length) return false;
+    const ptrdiff_t left = end - p;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
+      if (left < 3 || !continuation(p[1]) || !continuation(p[2])) return false;
+      p += 3;
+      continue;
+    }
+    size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c == 0xE0 || c == 0xED ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (length == 0 || static_cast<size_t>(left) < length) return false;
     for (size_t k = 1; k < length; ++k)
-      if ((p[k] & 0xC0) != 0x80) return false;
+      if (!continuation(p[k])) return false;
     if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F) || (c == 0xF0 && p[1] < 0x90) ||
         (c == 0xF4 && p[1] > 0x8F))
       return false;
@@ -435,15 +443,20 @@ void TADODataSet::PrepareInsert() {
   }
   FRowIdName = RowIdName(FConnection->Handle(), FTable);
   FDateTexts.assign(FColumns.size(), std::string());
+  FBindAs.clear();
+  for (int f = 0; f < FieldCount(); ++f) {
+    const TFieldType type = Fields(f)->DataType();
+    FBindAs.push_back(IsDateType(type) ? baDate : IsBlobType(type) ? baBlob : baValue);
+  }
 }
 
 void TADODataSet::BindValue(int AIndex, const TFieldData& AValue) {
   const int at = AIndex + 1;
-  const TFieldType type = Fields(AIndex)->DataType();
+  const TBindAs bindAs = FBindAs[static_cast<size_t>(AIndex)];
   if (const int64_t* i = std::get_if<int64_t>(&AValue)) {
     sqlite3_bind_int64(FInsert, at, *i);
   } else if (const double* d = std::get_if<double>(&AValue)) {
-    if (IsDateType(type)) {
+    if (bindAs == baDate) {
       std::string& text = FDateTexts[static_cast<size_t>(AIndex)];
       IsoDateTime(*d, text);
       sqlite3_bind_text64(FInsert, at, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -452,7 +465,7 @@ void TADODataSet::BindValue(int AIndex, const TFieldData& AValue) {
     }
   } else if (const std::string* s = std::get_if<std::string>(&AValue)) {
     // Bytes that are no text (a blob copied into a text column) stay bytes.
-    if (IsBlobType(type) || !IsValidUtf8(*s))
+    if (bindAs == baBlob || !IsValidUtf8(*s))
       sqlite3_bind_blob64(FInsert, at, s->data(), s->size(), SQLITE_STATIC);
     else
       sqlite3_bind_text64(FInsert, at, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);

@@ -30,16 +30,21 @@ TEST(AccessCreateStatement, TheExampleAndTheColumnTextOfEveryType) {
     int Size;
     const char* Text;
   } cases[] = {
-      {ftSmallint, 0, "] int "},          {ftInteger, 0, "] int "},         {ftLargeint, 0, "] int "},
-      {ftBoolean, 0, "] bit not null"},   {ftFloat, 0, "] numeric "},       {ftCurrency, 0, "] numeric "},
-      {ftBCD, 4, "] numeric "},           {ftDate, 0, "] Datetime "},       {ftTime, 0, "] Datetime "},
-      {ftDateTime, 0, "] Datetime "},     {ftBytes, 16, "] Image "},        {ftVarBytes, 16, "] Image "},
-      {ftParadoxOle, 0, "] Image "},      {ftDBaseOle, 0, "] Image "},      {ftTypedBinary, 0, "] Image "},
-      {ftReference, 0, "] Image "},       {ftDataSet, 0, "] Image "},       {ftOraBlob, 0, "] Image "},
-      {ftOraClob, 0, "] Image "},         {ftMemo, 0, "] text "},           {ftFmtMemo, 0, "] text "},
-      {ftString, 30, "] Varchar(30) "},   {ftWideString, 6, "] Varchar(6) "}, {ftFixedChar, 2, "] Varchar(2) "},
-      {ftWord, 0, "] Varchar(0) "},       {ftAutoInc, 0, "] Varchar(0) "},  {ftBlob, 0, "] Varchar(0) "},
-      {ftGraphic, 0, "] Varchar(0) "},    {ftGuid, 38, "] Varchar(38) "},   {ftTimeStamp, 0, "] Varchar(0) "},
+      {ftSmallint, 0, "] int "},          {ftInteger, 0, "] int "},
+      {ftLargeint, 0, "] int "},          {ftBoolean, 0, "] bit not null"},
+      {ftFloat, 0, "] numeric "},         {ftCurrency, 0, "] numeric "},
+      {ftBCD, 4, "] numeric "},           {ftDate, 0, "] Datetime "},
+      {ftTime, 0, "] Datetime "},         {ftDateTime, 0, "] Datetime "},
+      {ftBytes, 16, "] Image "},          {ftVarBytes, 16, "] Image "},
+      {ftParadoxOle, 0, "] Image "},      {ftDBaseOle, 0, "] Image "},
+      {ftTypedBinary, 0, "] Image "},     {ftReference, 0, "] Image "},
+      {ftDataSet, 0, "] Image "},         {ftOraBlob, 0, "] Image "},
+      {ftOraClob, 0, "] Image "},         {ftMemo, 0, "] text "},
+      {ftFmtMemo, 0, "] text "},          {ftString, 30, "] Varchar(30) "},
+      {ftWideString, 6, "] Varchar(6) "}, {ftFixedChar, 2, "] Varchar(2) "},
+      {ftWord, 0, "] Varchar(0) "},       {ftAutoInc, 0, "] Varchar(0) "},
+      {ftBlob, 0, "] Varchar(0) "},       {ftGraphic, 0, "] Varchar(0) "},
+      {ftGuid, 38, "] Varchar(38) "},     {ftTimeStamp, 0, "] Varchar(0) "},
       {ftFMTBcd, 8, "] Varchar(8) "},     {ftUnknown, 0, "] Varchar(0) "},
   };
   for (const auto& c : cases) {
@@ -53,10 +58,11 @@ TEST(AccessTableName, IdentifiersOnly) {
     const char* Name;
     bool Valid;
   } cases[] = {
-      {"orders", true},  {"_tmp2", true},  {"订单表", true},   {"Ölpreise_2024", true}, {"表1", true},
-      {"2024orders", false}, {"my table", false}, {"a-b", false}, {"t;drop table x", false},
-      {"[t]", false},    {"\"t\"", false}, {"t\r", false},     {"表，", false},         {"", false},
-      {"\xff", false},
+      {"orders", true},        {"_tmp2", true},  {"订单表", true},
+      {"Ölpreise_2024", true}, {"表1", true},    {"2024orders", false},
+      {"my table", false},     {"a-b", false},   {"t;drop table x", false},
+      {"[t]", false},          {"\"t\"", false}, {"t\r", false},
+      {"表，", false},         {"", false},      {"\xff", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsAccessTableName(c.Name), c.Valid) << c.Name;
 }
@@ -75,7 +81,8 @@ class AccessExportTest : public ::testing::Test {
                  {"PAID", ftBoolean},
                  {"NOTE", ftMemo},
                  {"PIC", ftBlob}});
-    View.AddRow({"1", "王芳", "3", "12.5", "0.125", "2024-02-29", "2024-03-01 08:30:15", "True", "备注\r\n两行", "\x01"});
+    View.AddRow(
+        {"1", "王芳", "3", "12.5", "0.125", "2024-02-29", "2024-03-01 08:30:15", "True", "备注\r\n两行", "\x01"});
     View.AddRow({"2", "", "", "", "", "", "", "False", "", ""});
     View.AddRow({"3", "欧阳子涵", "-7", "0", "1e-3", "1999-12-31", "2000-01-01 00:00:00", "True", "", ""});
     Database = Dir.File("shop.db");
@@ -140,6 +147,21 @@ TEST_F(AccessExportTest, CopiesEveryRowIntoANewTableWithItsIndex) {
                       {"text:2", "null", "null", "null", "null", "null", "null", "integer:0", "null", "null"},
                       {"text:3", "text:欧阳子涵", "integer:-7", "integer:0", "real:0.001", "text:1999-12-31",
                        "text:2000-01-01", "integer:1", "null", "null"}}));
+}
+
+// Texts, integers and floats go into columns of their own kind as stored
+// (the copy passes them without a variant): the values stay exact.
+TEST_F(AccessExportTest, TextsIntegersAndFloatsKeepTheirExactValues) {
+  TViewForm source;
+  source.Define({{"S", ftString, 10}, {"BIG", ftLargeint}, {"SMALL", ftSmallint}, {"F", ftFloat}});
+  source.AddRow({"长文本 ok", "9007199254740993", "-32768", "0.1"});
+  source.AddRow({"", "", "", ""});
+  Ui.QueueForm(Fill(Database, "t"));
+  ShowAccessExport(source.DataSet);
+  EXPECT_TRUE(Closed);
+  EXPECT_EQ(SqlRows(Database, "select * from t order by rowid"),
+            (TSqlRows{{"text:长文本 ok", "integer:9007199254740993", "integer:-32768", "real:0.10000000000000001"},
+                      {"null", "null", "null", "null"}}));
 }
 
 TEST_F(AccessExportTest, MissingFileEmptyOrUnsafeNameAreReportedAndTheDialogStays) {

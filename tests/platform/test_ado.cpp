@@ -262,6 +262,47 @@ TEST(ADODataSet, AppendedRecordsReadBackWithTheirValues) {
   }
 }
 
+// A text column gets texts as text and bytes that are not UTF-8 as a blob.
+TEST(ADODataSet, StoresOnlyWellFormedUtf8AsText) {
+  TScratchDir dir;
+  dir.Write("a.db", "");
+  TADOConnection conn;
+  conn.ConnectionString = ConnectionTo(dir.File("a.db"));
+  conn.Execute("create table t([s] Varchar(40) )");
+  TADODataSet ds;
+  ds.SetConnection(&conn);
+  ds.CommandText = "select * from t";
+  ds.Open();
+  const struct {
+    std::string Value;
+    bool Text;
+  } cases[] = {
+      {"plain ascii longer than eight bytes", true},
+      {"北京市朝阳区 road 12号", true},
+      {"\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", true},  // two-byte and four-byte characters
+      {"\xE0\xA4\x85\xED\x9F\xBF", true},            // the edges of E0 and ED
+      {"abcdefgh\xC0\x80", false},                   // overlong two-byte form
+      {"\xE0\x80\x80", false},                       // overlong three-byte form
+      {"\xED\xA0\x80", false},                       // a surrogate
+      {"\xF4\x90\x80\x80", false},                   // beyond U+10FFFF
+      {"北京\xE5\x8C", false},                       // cut in the middle of a character
+      {"\xE5\x8C\x97\x80", false},                   // a stray continuation byte
+      {"\xB1\xB1\xBE\xA9", false},                   // GBK bytes
+  };
+  for (const auto& c : cases) {
+    ds.Append();
+    ds.Fields(0)->SetAsString(c.Value);
+    ds.Post();
+  }
+  testing::TSqlRows stored = SqlRows(dir.File("a.db"), "select typeof(s), hex(s) from t order by rowid");
+  ASSERT_EQ(stored.size(), std::size(cases));
+  for (size_t i = 0; i < stored.size(); ++i) {
+    std::string hex;
+    for (unsigned char b : cases[i].Value) hex += "0123456789ABCDEF"[b >> 4], hex += "0123456789ABCDEF"[b & 15];
+    EXPECT_EQ(stored[i], (std::vector<std::string>{cases[i].Text ? "text:text" : "text:blob", "text:" + hex})) << i;
+  }
+}
+
 TEST(ADODataSet, RefusesWhatItCannotDoWithClearErrors) {
   TScratchDir dir;
   dir.Write("a.db", "");
