@@ -98,6 +98,21 @@ def default_workbook(folder, db):
     expect("three data rows", sh.nrows - header - 1, 3)
 
 
+def default_workbook_shown(folder):
+    """LibreOffice prints every value of the default view's workbook whole:
+    its columns fit their texts (a number too wide for its column prints as ###)."""
+    profile = os.path.join(folder, "lo-profile")
+    out = os.path.join(folder, "lo-default")
+    subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", "pdf",
+                    "--outdir", out, os.path.join(folder, "items.xls")],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+    shown = subprocess.run(["pdftotext", "-layout", os.path.join(out, "items.pdf"), "-"], capture_output=True,
+                           check=True).stdout.decode()
+    expect("default workbook: nothing printed as ###", "###" in shown, False)
+    for text in ("2024-03-05 08:09:10", "2024-12-31 23:59:00", "螺丝刀", "￥15,800.25"):
+        expect("default workbook prints " + text, text in shown, True)
+
+
 def layout_workbook(folder, db):
     layout = {
         "styles": {"title": {"color": "#1F4E79", "textColor": "#FFFFFF", "font": {"name": "黑体", "bold": True}}},
@@ -199,6 +214,7 @@ def main():
     db = os.path.join(folder, "shop.db")
     make_database(db)
     default_workbook(folder, db)
+    default_workbook_shown(folder)
     layout_workbook(folder, db)
     text_file(folder, db)
     page_and_document(folder, db)
