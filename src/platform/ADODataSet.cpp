@@ -24,10 +24,28 @@ std::string QuotedName(const std::string& AName) {
   return out + "\"";
 }
 
+// Whether ATable of the main database is a table with row ids (not one
+// made WITHOUT ROWID); false also when the engine cannot tell.
+bool HasRowIds(sqlite3* ADb, const std::string& ATable) {
+  sqlite3_stmt* stmt = nullptr;
+  bool rowIds = false;
+  if (sqlite3_prepare_v2(ADb, "SELECT type, wr FROM pragma_table_list WHERE schema = 'main' AND name = ?1", -1, &stmt,
+                         nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(stmt, 1, ATable.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+      const char* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      rowIds = type && std::string(type) == "table" && sqlite3_column_int(stmt, 1) == 0;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rowIds;
+}
+
 // The name under which the rows of ATable give their row ids: "rowid",
-// "_rowid_" or "oid", the first that no column of the table takes for
+// "_rowid_" or "oid", the first that no other column of the table takes for
 // itself; "" for a table without row ids (or when every name is taken).
 std::string RowIdName(sqlite3* ADb, const std::string& ATable) {
+  if (!HasRowIds(ADb, ATable)) return std::string();
   for (const char* name : {"rowid", "_rowid_", "oid"}) {
     const char* type = nullptr;
     int primaryKey = 0;
@@ -390,7 +408,7 @@ void TADODataSet::ReadBack(int ARecIndex) const {
     }
   }
   FReadBackIndex = -1;
-  const_cast<TADODataSet*>(this)->PrepareRecords(FReadBack);
+  PrepareRecords(FReadBack);
   FReadBack.Append();
   sqlite3_bind_int64(FSelectRow, 1, FAppendedRowIds[static_cast<size_t>(ARecIndex - FRecords.RecordCount())]);
   int rc = sqlite3_step(FSelectRow);

@@ -219,6 +219,9 @@ TEST(ADODataSet, AppendedRecordsReadBackWithTheirValues) {
       "create table t([rowid] text, [n] int , [s] Varchar(10) , [d] Datetime )",  // rowid taken by a column
       "create table t([k] integer primary key, [n] int , [s] Varchar(10) , [d] Datetime )",
       "create table t([n] int primary key, [s] Varchar(10) , [d] Datetime ) without rowid",
+      // without row ids, whatever a column is called
+      "create table t([rowid] integer primary key default (abs(random())), [n] int , [s] Varchar(10) ,"
+      " [d] Datetime ) without rowid",
   };
   for (const char* create : tables) {
     TScratchDir dir;
