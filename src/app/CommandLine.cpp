@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "writers/xls/XLSExportProvider.h"
 
 namespace kv::app {
 
@@ -34,6 +35,7 @@ const TValueOption ExportOptions[] = {
     {"--into", &TExportRequest::Into},
     {"--size", &TExportRequest::Size},
     {"--encoding", &TExportRequest::Encoding},
+    {"--xls-formats", &TExportRequest::XlsFormats},
 };
 
 // The program's version.
@@ -147,6 +149,11 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs, TParseFor AFor
     if (!fromCsv && !SameTextAscii(request.Format, "csv"))
       throw EUsageError("--encoding goes with --csv or --format csv");
   }
+  if (!request.XlsFormats.empty()) {
+    if (request.XlsFormats != "display" && request.XlsFormats != "builtin")
+      throw EUsageError("unknown --xls-formats \"" + request.XlsFormats + "\" (supported: display, builtin)");
+    if (!SameTextAscii(request.Format, "xls")) throw EUsageError("--xls-formats goes with --format xls only");
+  }
   return request;
 }
 
@@ -218,6 +225,7 @@ std::string UsageText() {
          "                  [--separator TEXT] [--prefix TEXT] [--suffix TEXT]   (txt only)\n"
          "                  [--totals] [--encoding utf-8|gbk|gb18030]           (encoding: CSV in and out)\n"
          "                  [--into TABLE]                                      (sqlite only)\n"
+         "                  [--xls-formats display|builtin]                     (xls only)\n"
          "  kvpublic grid (--db FILE (--table NAME | --query SQL) | --csv FILE) [--layout FILE.json]\n"
          "  kvpublic paint (--db FILE (--table NAME | --query SQL) | --csv FILE)\n"
          "                 [--layout FILE.json] --output FORM.png [--size WxH] [--expand]\n"
@@ -233,6 +241,8 @@ std::string UsageText() {
          "and --suffix put a text between cells, before and after every cell (may be empty).\n"
          "--yes / --no answer the question whether an existing file is replaced; without\n"
          "them a terminal asks, and a run without a terminal answers No.\n"
+         "xls: numbers show with their column's display format and summaries with their\n"
+         "format, as the grid shows them; --xls-formats builtin keeps the built-in formats.\n"
          "--totals turns the view's footer on with the totals of the grid menu's \"合计\".\n"
          "grid shows the data in the terminal; its menu (m, F10 or the menu key) runs the exports.\n"
          "sqlite: copies the rows into a new table TABLE of the existing database --output\n"
@@ -263,6 +273,10 @@ int RunCommandLine(int argc, char** argv) {
     return ExitBadArguments;
   }
   try {
+    // Workbooks of the command line (exports and the grid's menu) show
+    // numbers with the grid's display formats; `--xls-formats builtin`
+    // turns that off for one export.
+    xls::TXLSDisplayFormatsScope xlsFormats(true);
     switch (command.Kind) {
       case TCommand::ckHelp:
         std::cout << UsageText();

@@ -54,6 +54,9 @@ struct TExportRequest {
   // The encoding of CSV files read (--csv) and written (--format csv):
   // "utf-8" (also when empty), "gbk" or "gb18030".
   std::string Encoding;  // --encoding
+  // The workbook's number formats: "display" (also when empty) for the
+  // grid's display formats, "builtin" for the built-in formats only.
+  std::string XlsFormats;  // --xls-formats
   TOverwrite Overwrite = TOverwrite::Ask;
   // Run the totals command on the view before writing (--totals).
   bool Totals = false;

@@ -23,6 +23,7 @@
 #include "platform/ScriptedUI.h"
 #include "platform/TerminalUI.h"
 #include "writers/csv/CSVExportProvider.h"
+#include "writers/xls/XLSExportProvider.h"
 
 namespace kv::app {
 
@@ -159,6 +160,8 @@ int RunExport(const TExportRequest& ARequest) {
     std::cerr << "kvpublic: note: the " << format->Name
               << " format holds the master rows only; the layout's detail level is written by html and xml\n";
   TCSVCodePageScope csvCodePage(EncodingCodePage(ARequest.Encoding));
+  // The command line shows numbers in workbooks as the grid shows them.
+  xls::TXLSDisplayFormatsScope xlsFormats(ARequest.XlsFormats != "builtin");
 
   // The form a desktop host would hold: data, grid, views.
   TExportForm form(ARequest, layout ? &*layout : nullptr, [&progress](int ACount) { progress.RecordsLoaded(ACount); });

@@ -234,8 +234,18 @@ void ApplyLayout(const TLayout& ALayout, const std::string& AName, TcxGridTableV
                  TComponent& AStyleOwner, const std::string& ABandCaption, const std::string& APlace = "");
 // The view without a layout: on a banded view one band captioned
 // ABandCaption; every field a visible column captioned with its field name,
-// with the editor of its field type (DefaultEditorKind).
+// with the editor of its field type (DefaultEditorKind), as wide as
+// FitColumnWidths makes it.
 void ApplyDefaultLayout(TcxGridTableView& AView, const TDataSet& ADataSet, const std::string& ABandCaption);
+
+// Bounds of a fitted column's width, in pixels, and the records measured.
+constexpr int FittedColumnMinWidth = 40;
+constexpr int FittedColumnMaxWidth = 400;
+constexpr int FittedColumnRecords = 1000;
+// Sizes every column of the view to fit its caption and the texts it shows
+// for its first FittedColumnRecords records (in the view's header and
+// content fonts), plus the cell margins, within the bounds above.
+void FitColumnWidths(TcxGridTableView& AView);
 
 // Builds a card view's rows, options and styles from a card layout (or,
 // when ALayout has no "rows", one row per field).  Raises Exception naming

@@ -267,6 +267,7 @@ void ApplyDefaultLayout(TcxGridTableView& AView, const TDataSet& ADataSet, const
   TLayout layout;
   layout.View = dynamic_cast<TcxGridBandedTableView*>(&AView) ? TLayoutViewKind::Banded : TLayoutViewKind::Table;
   ApplyLayout(layout, "(default)", AView, ADataSet, noStyles, ABandCaption);
+  FitColumnWidths(AView);
 }
 
 }  // namespace kv::app

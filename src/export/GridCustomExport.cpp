@@ -60,6 +60,8 @@ TcxGridCustomExport::TcxGridCustomExport(const std::string& AFileName, int AExpo
   }
   FExportProvider = std::dynamic_pointer_cast<IcxExportProvider>(provider);
   if (!FExportProvider) throw EcxExportData("provider of kind " + std::to_string(AExportKind) + " lacks its interface");
+  if (auto* target = dynamic_cast<IcxDisplayFormatTarget*>(provider.get()); target && target->UsesDisplayFormats())
+    FDisplayFormats = target;
   FCellCache = std::dynamic_pointer_cast<IcxCellInternalCache>(provider);
   FHasCellCache = FCellCache != nullptr;
   FBaseRowHeight = 19;

@@ -44,6 +44,7 @@ class TcxCustomGridRecord;
 class TcxCustomGridTableViewInfo;
 class TcxCustomDataController;
 class TcxCustomEditProperties;
+class TcxDataSummaryItem;
 class TcxGridCustomExport;
 
 // Sets of border sides: bit 0 left, bit 1 top, bit 2 right, bit 3 bottom
@@ -224,13 +225,21 @@ class TcxGridCustomExport {
                   int32_t ACoveredFrom = INT32_MAX);
   void WriteEmptyArea(const TRect& ABounds, const TcxCellArea& AIndexRange, int AStyleIndex);
   // Puts the value (unless null) into the area's first cell and merges the
-  // area with the style.
-  void WriteValueArea(const TRect& ABounds, const TcxCellArea& AIndexRange, const Variant& AValue, int AStyleIndex);
+  // area with the style.  ASummary: the summary item whose value it is, so
+  // that a display-format target gets the summary's format.
+  void WriteValueArea(const TRect& ABounds, const TcxCellArea& AIndexRange, const Variant& AValue, int AStyleIndex,
+                      const TcxDataSummaryItem* ASummary = nullptr);
   // The same with the value (or picture) of a record's item; AItem nullptr
   // only merges.
   void WriteItemArea(const TRect& ABounds, const TcxCellArea& AIndexRange, TcxCustomGridTableItem* AItem,
                      TcxCustomGridRecord* ARecord, int AStyleIndex);
   void PutStyledValue(int ACol, int ARow, const TcxExportCellStyle& AStyle, const Variant& AValue);
+  // Hands the display-format target (when there is one) the format the grid
+  // shows a native number or date with: ASummaryFormat when not empty, else
+  // the editor's display format.  Text values and values without a format
+  // get none.
+  void PutDisplayFormat(int ACol, int ARow, const Variant& AValue, const TcxCustomEditProperties* AProperties,
+                        const std::string& ASummaryFormat = std::string());
   // For an item with image properties: puts the record's picture (if its
   // value holds one) and answers true; false for other items.
   bool WritePicture(int ACol, int ARow, TcxCustomGridTableItem* AItem, TcxCustomGridRecord* ARecord);
@@ -282,6 +291,9 @@ class TcxGridCustomExport {
   std::shared_ptr<IcxCellInternalCache> FCellCache;
   bool FHasCellCache = false;
   std::shared_ptr<IcxExportProvider> FExportProvider;
+  // The provider as a display-format target, when it is one and takes them
+  // in this export; owned through FExportProvider.
+  IcxDisplayFormatTarget* FDisplayFormats = nullptr;
   TcxExportScale FRowScale;
   std::vector<TcxCustomGridRecord*> FExportRecords;
   bool FGridModeWasOn = false;

@@ -6,6 +6,7 @@
 
 #include "export/GridCustomExport.h"
 #include "gridpack/CustomTableView.h"
+#include "gridpack/DataSummary.h"
 #include "gridpack/EditProperties.h"
 #include "gridpack/GridRecords.h"
 #include "platform/TextMetrics.h"
@@ -170,10 +171,18 @@ void TcxGridCustomExport::WriteEmptyArea(const TRect& ABounds, const TcxCellArea
 }
 
 void TcxGridCustomExport::WriteValueArea(const TRect& ABounds, const TcxCellArea& AIndexRange, const Variant& AValue,
-                                         int AStyleIndex) {
+                                         int AStyleIndex, const TcxDataSummaryItem* ASummary) {
   TcxCellArea area = CellSpanWithin(ABounds, AIndexRange);
   CountCell();
-  if (!AValue.IsNull()) FExportProvider->PutValue(area.Left, area.Top, AValue);
+  if (!AValue.IsNull()) {
+    FExportProvider->PutValue(area.Left, area.Top, AValue);
+    // A summary's value shows with the summary's format, or else as its
+    // column shows values (the native value came from the column's editor).
+    if (ASummary && FDisplayFormats) {
+      const TcxCustomGridTableItem* column = ASummary->ItemLink();
+      PutDisplayFormat(area.Left, area.Top, AValue, column ? column->GetProperties() : nullptr, ASummary->Format);
+    }
+  }
   FExportProvider->ApplyMergedStyle(area.Left, area.Top, area.RowSpan(), area.ColSpan(), AStyleIndex);
 }
 
@@ -187,6 +196,7 @@ void TcxGridCustomExport::WriteItemArea(const TRect& ABounds, const TcxCellArea&
       TcxCustomEditProperties* properties = nullptr;
       GetCellValue(ARecord, AItem, value, properties);
       FExportProvider->PutValue(area.Left, area.Top, value);
+      if (FDisplayFormats) PutDisplayFormat(area.Left, area.Top, value, properties);
     }
   }
   FExportProvider->ApplyMergedStyle(area.Left, area.Top, area.RowSpan(), area.ColSpan(), AStyleIndex);
@@ -195,6 +205,31 @@ void TcxGridCustomExport::WriteItemArea(const TRect& ABounds, const TcxCellArea&
 void TcxGridCustomExport::PutStyledValue(int ACol, int ARow, const TcxExportCellStyle& AStyle, const Variant& AValue) {
   FExportProvider->PutValue(ACol, ARow, AValue);
   FExportProvider->ApplyStyle(ACol, ARow, AStyle);
+}
+
+void TcxGridCustomExport::PutDisplayFormat(int ACol, int ARow, const Variant& AValue,
+                                           const TcxCustomEditProperties* AProperties,
+                                           const std::string& ASummaryFormat) {
+  if (!FDisplayFormats) return;
+  const bool isDate = AValue.VarType() == varDate || AValue.VarType() == varSQLTimeStamp;
+  if (!isDate && !VarIsNumeric(AValue)) return;
+  const TcxDisplayFormatKind kind = isDate ? TcxDisplayFormatKind::DateTime : TcxDisplayFormatKind::Float;
+  if (!ASummaryFormat.empty()) {
+    FDisplayFormats->PutDisplayFormat(ACol, ARow, kind, ASummaryFormat);
+    return;
+  }
+  // The editors that show their value through a display format of their own.
+  const std::string* format = nullptr;
+  if (isDate) {
+    if (auto* date = dynamic_cast<const TcxDateEditProperties*>(AProperties)) format = &date->DisplayFormat;
+  } else if (auto* calc = dynamic_cast<const TcxCalcEditProperties*>(AProperties)) {
+    format = &calc->DisplayFormat;
+  } else if (auto* currency = dynamic_cast<const TcxCurrencyEditProperties*>(AProperties)) {
+    format = &currency->DisplayFormat;
+  } else if (auto* spin = dynamic_cast<const TcxSpinEditProperties*>(AProperties)) {
+    format = &spin->DisplayFormat;
+  }
+  if (format && !format->empty()) FDisplayFormats->PutDisplayFormat(ACol, ARow, kind, *format);
 }
 
 bool TcxGridCustomExport::WritePicture(int ACol, int ARow, TcxCustomGridTableItem* AItem,

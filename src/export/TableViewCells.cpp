@@ -76,8 +76,8 @@ void TcxGridTableViewExport::WriteCells() {
       FillBounds(item.CellBounds, item.CellStyleIndex, GridLineSides(), clBtnShadow, item.CoveredFrom());
     } else if (TcxGridColumn* column = item.ValueObject().AsColumn()) {
       WriteItemArea(item.CellBounds, whole, column, item.SourceObject().AsRecord(), item.CellStyleIndex);
-    } else if (item.ValueObject().AsSummaryItem()) {
-      WriteValueArea(item.CellBounds, whole, item.CellValue(), item.CellStyleIndex);
+    } else if (const TcxDataSummaryItem* summary = item.ValueObject().AsSummaryItem()) {
+      WriteValueArea(item.CellBounds, whole, item.CellValue(), item.CellStyleIndex, summary);
     } else {
       WriteValueArea(item.CellBounds, whole, Variant(item.Text()), item.CellStyleIndex);
     }

@@ -82,6 +82,11 @@ TEST_F(CommandLine, BadArgumentsExitWithTwoAndTheUsage) {
        "unknown encoding \"latin1\" (supported: utf-8, gbk, gb18030)"},
       {{"export", "--db", "a.db", "--table", "t", "--format", "xls", "--output", "o", "--encoding", "gbk"},
        "--encoding goes with --csv or --format csv"},
+      {{"export", "--csv", "a.csv", "--format", "xls", "--output", "o", "--xls-formats", "all"},
+       "unknown --xls-formats \"all\" (supported: display, builtin)"},
+      {{"export", "--csv", "a.csv", "--format", "html", "--output", "o", "--xls-formats", "builtin"},
+       "--xls-formats goes with --format xls only"},
+      {{"grid", "--csv", "a.csv", "--xls-formats", "builtin"}, "option --xls-formats goes with export, not with grid"},
       {{"--version", "x"}, "unexpected argument \"x\""},
   };
   for (const auto& c : cases) {

@@ -16,6 +16,7 @@
 #include "gridpack/Grid.h"
 #include "gridpack/GridRecords.h"
 #include "platform/MemDataSet.h"
+#include "platform/TextMetrics.h"
 #include "support/TestErrors.h"
 #include "support/ViewFixture.h"
 
@@ -222,6 +223,32 @@ TEST_F(LayoutApplyTest, DefaultViewHasOneBandAndEditorsByFieldType) {
   TcxCustomGridRecord* first = form.View->ViewData()->Records(0);
   EXPECT_EQ(moment->GetDisplayText(first->Values(7)), "2024-03-05 08:09:10");
   EXPECT_EQ(static_cast<TcxSpinEditProperties*>(Column(0)->Properties())->ValueType, vtInt);
+}
+
+TEST(DefaultColumnWidths, FitCaptionsAndTheFirstRecordsTextsWithinBounds) {
+  testing::TViewForm form;
+  form.Define({{"moment", ftDateTime},
+               {"n", ftInteger},
+               {"a_rather_long_caption_for_a_flag", ftBoolean},
+               {"note", ftString, 1000},
+               {"late", ftString, 200}});
+  form.AddRow({"2024-12-31 23:59:00", "1", "1", std::string(300, 'x'), "a"});
+  for (int r = 1; r < app::FittedColumnRecords; ++r) form.AddRow({"", "2", "", "", "b"});
+  // Beyond the records measured: does not widen its column.
+  form.AddRow({"", "3", "", "", std::string(60, 'w')});
+  ApplyDefaultLayout(*form.View, *form.DataSet, "t");
+  const TFont& font = DefaultFont();
+  auto width = [&](int AColumn) { return form.View->Columns(AColumn)->Width(); };
+  // A date-time: its whole text fits.
+  EXPECT_GT(width(0), TextWidth(font, "2024-12-31 23:59:00"));
+  EXPECT_LE(width(0), TextWidth(font, "2024-12-31 23:59:00") + 2 * TextWidth(font, "0"));
+  // Short texts: the least width.
+  EXPECT_EQ(width(1), app::FittedColumnMinWidth);
+  // A long caption over a check box: the caption fits.
+  EXPECT_GT(width(2), TextWidth(font, "a_rather_long_caption_for_a_flag"));
+  // A long text: the most width.
+  EXPECT_EQ(width(3), app::FittedColumnMaxWidth);
+  EXPECT_LT(width(4), TextWidth(font, std::string(60, 'w')));
 }
 
 TEST_F(LayoutApplyTest, BandsAndColumnPlaces) {

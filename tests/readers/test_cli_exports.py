@@ -1,7 +1,8 @@
 """The command line's formats and views, read back by independent readers:
 the default view's workbook (numbers, money, dates, date-times and times as
 values with number formats) read by xlrd; a layout's grouping, editors and
-footer summary in the workbook; the text file decoded as GBK with the text
+footer summary in the workbook, its display formats as the cells' number
+formats (xlrd, and LibreOffice showing the texts the grid shows); the text file decoded as GBK with the text
 format options; the page parsed by lxml; the XML document transformed with
 its stylesheet by lxml's XSLT."""
 import datetime
@@ -97,6 +98,21 @@ def default_workbook(folder, db):
     expect("three data rows", sh.nrows - header - 1, 3)
 
 
+def default_workbook_shown(folder):
+    """LibreOffice prints every value of the default view's workbook whole:
+    its columns fit their texts (a number too wide for its column prints as ###)."""
+    profile = os.path.join(folder, "lo-profile")
+    out = os.path.join(folder, "lo-default")
+    subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", "pdf",
+                    "--outdir", out, os.path.join(folder, "items.xls")],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+    shown = subprocess.run(["pdftotext", "-layout", os.path.join(out, "items.pdf"), "-"], capture_output=True,
+                           check=True).stdout.decode()
+    expect("default workbook: nothing printed as ###", "###" in shown, False)
+    for text in ("2024-03-05 08:09:10", "2024-12-31 23:59:00", "螺丝刀", "￥15,800.25"):
+        expect("default workbook prints " + text, text in shown, True)
+
+
 def layout_workbook(folder, db):
     layout = {
         "styles": {"title": {"color": "#1F4E79", "textColor": "#FFFFFF", "font": {"name": "黑体", "bold": True}}},
@@ -108,6 +124,7 @@ def layout_workbook(folder, db):
             {"field": "amount", "caption": "金额",
              "editor": {"kind": "calc", "displayFormat": "￥,0.00"}},
             {"field": "moment", "caption": "时间", "editor": {"kind": "text"}},
+            {"field": "day", "caption": "日期", "editor": {"kind": "date", "displayFormat": "yyyy年m月d日"}},
         ],
         "summaries": {"footer": [{"column": "amount", "kind": "sum", "format": "合计 ,0.00"}],
                       "group": [{"column": "amount", "kind": "sum", "format": "小计 ,0.00"}]},
@@ -129,8 +146,38 @@ def layout_workbook(folder, db):
     expect("Shanghai's group sum", len(shanghai) == 1 and "小计 4,740.00" in shanghai[0], True)
     last = [v for v in cells[-1] if v != ""]
     expect("footer sum: the value under its column", last, [20543.25])
-    amounts = [v for row in cells[:-1] for v in row if isinstance(v, float)]
+    amount_col = cells[find_row(sh, "金额")].index("金额")
+    day_col = cells[find_row(sh, "日期")].index("日期")
+    amounts = [row[amount_col] for row in cells[:-1] if isinstance(row[amount_col], float)]
     expect("calc values are numbers", sorted(amounts), [3.0, 4740.0, 15800.25])
+    # The display formats are the cells' number formats, the values stay numbers.
+    money_rows = [r for r in range(sh.nrows - 1) if isinstance(cells[r][amount_col], float)]
+    expect("calc cells show with the column's display format",
+           {number_format(book, sh, r, amount_col) for r in money_rows}, {'"￥"#,##0.00'})
+    day_rows = [r for r in range(sh.nrows) if sh.cell_type(r, day_col) == xlrd.XL_CELL_DATE]
+    expect("dates stay dates", len(day_rows), 3)
+    expect("dates show with the column's display format",
+           {number_format(book, sh, r, day_col) for r in day_rows}, {'yyyy"年"m"月"d"日"'})
+    expect("the footer shows with the summary's format", number_format(book, sh, sh.nrows - 1, amount_col),
+           '"合计" #,##0.00')
+    # LibreOffice shows what the grid shows.
+    profile = os.path.join(folder, "lo-profile")
+    subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--convert-to",
+                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,false,true",
+                    "--outdir", os.path.join(folder, "lo"), os.path.join(folder, "grouped.xls")],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+    with open(os.path.join(folder, "lo", "grouped.csv"), encoding="utf-8") as f:
+        shown = f.read()
+    for text in ("￥15,800.25", "￥4,740.00", "2024年3月5日", "2023年1月1日", "合计 20,543.25"):
+        expect("LibreOffice shows " + text, text in shown, True)
+
+    # --xls-formats builtin: the built-in formats only.
+    run("export", "--db", db, "--table", "items", "--layout", path, "--format", "xls", "--xls-formats", "builtin",
+        "--output", os.path.join(folder, "builtin.xls"))
+    book, sh = open_book(os.path.join(folder, "builtin.xls"))
+    expect("builtin: no formats of the workbook's own", [k for k in book.format_map if k >= 164], [])
+    expect("builtin: the footer in a built-in format",
+           book.xf_list[sh.cell_xf_index(sh.nrows - 1, amount_col)].format_key < 164, True)
     expect("a text editor gives the field's text", "2024-03-05 08:09:10" in flat, True)
     header = find_row(sh, "名称")
     font = book.font_list[book.xf_list[sh.cell_xf_index(header, cells[header].index("名称"))].font_index]
@@ -167,6 +214,7 @@ def main():
     db = os.path.join(folder, "shop.db")
     make_database(db)
     default_workbook(folder, db)
+    default_workbook_shown(folder)
     layout_workbook(folder, db)
     text_file(folder, db)
     page_and_document(folder, db)

@@ -229,7 +229,10 @@ def check_xls(folder, view, sample):
     expect("xls: footer cells", len(footer), 3)
     if "amount" in at:
         expect("xls footer fill", fill(r, at["amount"]), hex_rgb(styles["footer"]["color"]))
-        expect("xls footer amount format", book.xf_list[sh.cell_xf_index(r, at["amount"])].format_key, 7)
+        # The summary's format "合计 ￥,0.00" as the workbook's own number format.
+        expect("xls footer amount format",
+               book.format_map[book.xf_list[sh.cell_xf_index(r, at["amount"])].format_key].format_str,
+               '"合计" "￥"#,##0.00')
     expect("xls: rows", sh.nrows, r + 1)
     return columns, header_row
 
@@ -250,7 +253,9 @@ def check_xls_record(book, sh, r, order, columns, fields, view, styles, rgb, fon
             ok = cell.ctype == xlrd.XL_CELL_DATE and fmt == 14 and \
                 datetime.date(*xlrd.xldate_as_tuple(cell.value, book.datemode)[:3]).isoformat() == value
         elif field in ("unit_price", "amount"):
-            ok = cell.ctype == xlrd.XL_CELL_NUMBER and fmt == 7 and round(cell.value, 2) == value
+            # The money columns' display format "￥,0.00;-￥,0.00" in the workbook's syntax.
+            ok = cell.ctype == xlrd.XL_CELL_NUMBER and fmt >= 164 and \
+                book.format_map[fmt].format_str == '"￥"#,##0.00;-"￥"#,##0.00' and round(cell.value, 2) == value
         elif field == "qty":
             ok = cell.ctype == xlrd.XL_CELL_NUMBER and fmt == 0 and cell.value == value
         else:

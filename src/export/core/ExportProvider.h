@@ -46,6 +46,25 @@ class IcxRecordListFormat {
   virtual ~IcxRecordListFormat() = default;
 };
 
+// The syntax of a display format: FormatFloat's (numbers) or
+// FormatDateTime's (dates and times).
+enum class TcxDisplayFormatKind { Float, DateTime };
+
+// A provider that can show a number the way the grid shows it, with the
+// display format of its column or summary, also implements this interface.
+// The view exporters hand it the format of each cell that holds a native
+// number or date with such a format, right after the cell's value and before
+// its style.
+class IcxDisplayFormatTarget {
+ public:
+  virtual ~IcxDisplayFormatTarget() = default;
+  // Whether the provider takes display formats in this export (a setting of
+  // the writer); when false the exporters hand it none.
+  virtual bool UsesDisplayFormats() const = 0;
+  // The value just put at (ACol, ARow) is shown with AFormat.
+  virtual void PutDisplayFormat(int ACol, int ARow, TcxDisplayFormatKind AKind, const std::string& AFormat) = 0;
+};
+
 // The provider interface.  The 20 operations are declared in their slot order.
 class IcxExportProvider {
  public:

@@ -34,6 +34,10 @@ constexpr uint16_t cxBiffLABELSST = 0x00FD;
 // What kind of number a NUMBER cell holds; it decides the cell's built-in
 // number format.
 enum class TcxXLSNumberKind : uint8_t { General, DateTime, DateOnly, TimeOnly, Currency };
+// Kinds from here on stand for the workbook's display formats (the
+// provider's slots); NumberFormatOf answers General for them.
+constexpr uint8_t cxFirstDisplayFormatKind = 8;
+constexpr int cxDisplayFormatSlots = 256 - cxFirstDisplayFormatKind;
 
 struct TcxXLSCell {
   uint8_t Record[18];

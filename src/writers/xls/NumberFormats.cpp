@@ -150,6 +150,102 @@ std::optional<std::string> FloatFormatToNumberFormat(std::string_view AFloatForm
   return out;
 }
 
+namespace {
+
+// One piece of a date-time format: a run of a part letter (lower case) or
+// literal text.
+struct TDatePiece {
+  char Part = 0;  // 0: literal
+  size_t Count = 0;
+  std::string Literal;
+};
+
+std::vector<TDatePiece> SplitDateTimeFormat(std::string_view AFormat) {
+  std::vector<TDatePiece> pieces;
+  auto literal = [&pieces](std::string_view AText) {
+    if (pieces.empty() || pieces.back().Part != 0) pieces.push_back({});
+    pieces.back().Literal.append(AText);
+  };
+  for (size_t i = 0; i < AFormat.size();) {
+    const char c = AFormat[i];
+    const char lower = static_cast<char>(c | 0x20);
+    if (c == '"' || c == '\'') {
+      size_t end = AFormat.find(c, i + 1);
+      if (end == std::string_view::npos) end = AFormat.size();
+      literal(AFormat.substr(i + 1, end - i - 1));
+      i = end + 1;
+    } else if (std::string_view("ymdhnsz").find(lower) != std::string_view::npos) {
+      size_t n = 0;
+      while (i + n < AFormat.size() && (AFormat[i + n] | 0x20) == lower) ++n;
+      pieces.push_back({lower, n, {}});
+      i += n;
+    } else {
+      literal(AFormat.substr(i, 1));
+      ++i;
+    }
+  }
+  return pieces;
+}
+
+}  // namespace
+
+std::optional<std::string> DateTimeFormatToNumberFormat(std::string_view ADateTimeFormat) {
+  const std::vector<TDatePiece> pieces = SplitDateTimeFormat(ADateTimeFormat);
+  // The part before and after piece i, literals skipped.
+  auto partBefore = [&pieces](size_t i) {
+    while (i-- > 0)
+      if (pieces[i].Part) return pieces[i].Part;
+    return char(0);
+  };
+  auto partAfter = [&pieces](size_t i) {
+    while (++i < pieces.size())
+      if (pieces[i].Part) return pieces[i].Part;
+    return char(0);
+  };
+  std::string out;
+  bool anyPart = false;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const TDatePiece& piece = pieces[i];
+    const bool two = piece.Count >= 2;
+    switch (piece.Part) {
+      case 0:
+        // Milliseconds: a point between seconds and three "z".
+        if (piece.Literal == "." && partBefore(i) == 's' && i + 1 < pieces.size() && pieces[i + 1].Part == 'z' &&
+            pieces[i + 1].Count >= 3) {
+          out += ".000";
+          ++i;
+        } else {
+          AppendLiteral(out, piece.Literal);
+        }
+        continue;
+      case 'y':
+        out += piece.Count <= 2 ? "yy" : "yyyy";
+        break;
+      case 'm':
+      case 'n': {
+        const bool readAsMinutes = partBefore(i) == 'h' || partAfter(i) == 's';
+        if (readAsMinutes != (piece.Part == 'n')) return std::nullopt;
+        out += two ? "mm" : "m";
+        break;
+      }
+      case 'd':
+        out += two ? "dd" : "d";
+        break;
+      case 'h':
+        out += two ? "hh" : "h";
+        break;
+      case 's':
+        out += two ? "ss" : "s";
+        break;
+      default:  // milliseconds anywhere else
+        return std::nullopt;
+    }
+    anyPart = true;
+  }
+  if (!anyPart) return std::nullopt;
+  return out;
+}
+
 std::string BuiltInCurrencyFormat(uint16_t AIndex) {
   if (AIndex < 5 || AIndex > 8) return "";
   std::string source = CurrencyExportFormat();

@@ -35,6 +35,15 @@ constexpr uint16_t cxFirstUserFormat = 164;
 // digits.  The result is UTF-8.
 std::optional<std::string> FloatFormatToNumberFormat(std::string_view AFloatFormat);
 
+// The number-format text of a date-time format text (FormatDateTime: "y",
+// "m", "d", "h", "n" minutes, "s" and "z" milliseconds in runs, text in
+// quotes a literal, every other character written as it is), or nothing when
+// the workbook cannot show it the same way: minutes that the workbook would
+// read as a month, or a month it would read as minutes (it takes "m" right
+// after hours or right before seconds as minutes), and milliseconds other
+// than three digits after the seconds and a point.  The result is UTF-8.
+std::optional<std::string> DateTimeFormatToNumberFormat(std::string_view ADateTimeFormat);
+
 // The text of built-in currency format AIndex (5 to 8) in this workbook:
 // CurrencyExportFormat translated, without decimals for 5 and 6, negative
 // numbers red for 6 and 8.  Empty for any other index or a currency format

@@ -55,7 +55,12 @@ size_t NumberKindSlot(const TcxXLSCell& ACell, bool AMerged) {
   return static_cast<size_t>(ACell.NumberKind) * 2 + (AMerged ? 1 : 0);
 }
 
+bool GXLSDisplayFormats = false;
+
 }  // namespace
+
+bool XLSDisplayFormats() { return GXLSDisplayFormats; }
+void SetXLSDisplayFormats(bool AValue) { GXLSDisplayFormats = AValue; }
 
 TcxXLSExportProvider::TcxXLSExportProvider(const std::string& AFileName)
     : TcxCustomExportProvider(AFileName),
@@ -65,6 +70,7 @@ TcxXLSExportProvider::TcxXLSExportProvider(const std::string& AFileName)
   FFile = std::make_unique<TFileStream>(FOutput.AddFile(AFileName), fmCreate);
   FStyleSource = TcxExportStyleManager::Acquire(AFileName);
   FScreenScale = std::max(1.0, ScreenPixelsPerInch() / 96.0);
+  FUsesDisplayFormats = XLSDisplayFormats();
 }
 
 TcxXLSExportProvider::~TcxXLSExportProvider() {
@@ -126,6 +132,45 @@ void TcxXLSExportProvider::PutDateTime(int ACol, int ARow, double AValue) {
                           : x - whole == 0 ? TcxXLSNumberKind::DateOnly
                                            : TcxXLSNumberKind::DateTime;
   FCellTable.SetNumber(Cell(ACol, ARow), x, kind);
+}
+
+void TcxXLSExportProvider::PutDisplayFormat(int ACol, int ARow, TcxDisplayFormatKind AKind,
+                                            const std::string& AFormat) {
+  if (!FUsesDisplayFormats || !IsValidCell(ACol, ARow)) return;
+  TcxXLSCell& cell = Cell(ACol, ARow);
+  // A cell already styled as part of a merged area has its XF final.
+  if (cell.RecordId() != cxBiffNUMBER || cell.IsInMergedArea()) return;
+  const int slot = DisplayFormatSlot(AKind, AFormat);
+  if (slot >= 0) cell.NumberKind = static_cast<TcxXLSNumberKind>(cxFirstDisplayFormatKind + slot);
+}
+
+int TcxXLSExportProvider::DisplayFormatSlot(TcxDisplayFormatKind AKind, const std::string& AFormat) {
+  // Cells come column by column: mostly the format of the cell before.
+  const char kind = AKind == TcxDisplayFormatKind::DateTime ? 'D' : 'F';
+  if (!FLastDisplayFormat.empty() && FLastDisplayFormat[0] == kind &&
+      std::string_view(FLastDisplayFormat).substr(1) == AFormat)
+    return FLastDisplayFormatSlot;
+  FLastDisplayFormat.assign(1, kind).append(AFormat);
+  auto found = FDisplayFormatSlots.find(FLastDisplayFormat);
+  if (found == FDisplayFormatSlots.end()) {
+    const std::optional<std::string> text = AKind == TcxDisplayFormatKind::DateTime
+                                                ? DateTimeFormatToNumberFormat(AFormat)
+                                                : FloatFormatToNumberFormat(AFormat);
+    int slot = -1;
+    if (text && FDisplayFormatTexts.size() < size_t(cxDisplayFormatSlots)) {
+      slot = static_cast<int>(FDisplayFormatTexts.size());
+      FDisplayFormatTexts.push_back(*text);
+    }
+    found = FDisplayFormatSlots.emplace(FLastDisplayFormat, slot).first;
+  }
+  FLastDisplayFormatSlot = found->second;
+  return FLastDisplayFormatSlot;
+}
+
+uint16_t TcxXLSExportProvider::NumberFormatIndexOf(const TcxXLSCell& ACell) {
+  const uint8_t kind = static_cast<uint8_t>(ACell.NumberKind);
+  if (kind < cxFirstDisplayFormatKind) return TcxXLSCellsData::NumberFormatOf(ACell);
+  return FNumberFormats.IndexOf(FDisplayFormatTexts[kind - cxFirstDisplayFormatKind]);
 }
 
 void TcxXLSExportProvider::PutWideCell(TcxXLSCell& ACell, std::u16string_view AText, size_t AUnits) {
@@ -326,7 +371,7 @@ uint16_t TcxXLSExportProvider::FontIndexOf(const TcxExportCellStyle& AStyle) {
 uint16_t TcxXLSExportProvider::XFIndexOf(const TcxExportCellStyle& AStyle, const TcxXLSCell& ACell, bool AMerged) {
   TcxXLSXFFields xf;
   xf.Font = FontIndexOf(AStyle);
-  xf.Format = TcxXLSCellsData::NumberFormatOf(ACell);
+  xf.Format = NumberFormatIndexOf(ACell);
   xf.AlignText = static_cast<uint8_t>(AStyle.AlignText & 0x03);
   xf.Merged = AMerged;
   // Sides in the style's order: left, top, right, bottom.
@@ -349,6 +394,14 @@ uint16_t TcxXLSExportProvider::XFIndexOf(const TcxExportCellStyle& AStyle, const
 }
 
 uint16_t TcxXLSExportProvider::CachedXFIndexOf(int AStyleIndex, const TcxXLSCell& ACell, bool AMerged) {
+  const uint8_t kind = static_cast<uint8_t>(ACell.NumberKind);
+  if (kind >= cxFirstDisplayFormatKind) {
+    const uint64_t key = uint64_t(uint32_t(AStyleIndex)) << 9 | uint64_t(kind) << 1 | (AMerged ? 1 : 0);
+    if (auto found = FDisplayFormatXFs.find(key); found != FDisplayFormatXFs.end()) return found->second;
+    const uint16_t xf = XFIndexOf(*StyleAt(AStyleIndex), ACell, AMerged);
+    FDisplayFormatXFs.emplace(key, xf);
+    return xf;
+  }
   if (size_t(AStyleIndex) < FXFCache.size()) {
     uint32_t slot = FXFCache[size_t(AStyleIndex)][NumberKindSlot(ACell, AMerged)];
     if (slot != 0) return static_cast<uint16_t>(slot - 1);

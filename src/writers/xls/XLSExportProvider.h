@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "export/core/ExportProvider.h"
@@ -50,7 +51,29 @@ namespace kv::xls {
 constexpr int cxXLSMaxColumns = 256;
 constexpr int cxXLSMaxRows = 65536;
 
-class TcxXLSExportProvider : public TcxCustomExportProvider, public IcxExportProvider {
+// Whether new workbooks show numbers with the grid's display formats
+// (IcxDisplayFormatTarget): a column's display format and a summary's format
+// become the cell's number format, a FORMAT record of the workbook's own.
+// Off by default: the workbook then uses the built-in formats only.  A
+// process-wide setting of the writer, read when a workbook is created.
+bool XLSDisplayFormats();
+void SetXLSDisplayFormats(bool AValue);
+
+// Sets XLSDisplayFormats for its lifetime and restores the earlier value.
+class TXLSDisplayFormatsScope {
+ public:
+  explicit TXLSDisplayFormatsScope(bool AValue) : FSaved(XLSDisplayFormats()) { SetXLSDisplayFormats(AValue); }
+  ~TXLSDisplayFormatsScope() { SetXLSDisplayFormats(FSaved); }
+  TXLSDisplayFormatsScope(const TXLSDisplayFormatsScope&) = delete;
+  TXLSDisplayFormatsScope& operator=(const TXLSDisplayFormatsScope&) = delete;
+
+ private:
+  bool FSaved;
+};
+
+class TcxXLSExportProvider : public TcxCustomExportProvider,
+                             public IcxExportProvider,
+                             public IcxDisplayFormatTarget {
  public:
   static int ExportKind() { return cxExportToExcel; }
 
@@ -88,6 +111,13 @@ class TcxXLSExportProvider : public TcxCustomExportProvider, public IcxExportPro
   void PutGraphic(int ACol, int ARow, TGraphic& AGraphic) override;
   bool AcceptsGraphics() override { return false; }
 
+  // IcxDisplayFormatTarget: XLSDisplayFormats as it was when the workbook
+  // was created.  A number cell takes the format translated to the
+  // workbook's syntax; a format that does not translate, any other cell, and
+  // formats beyond the 248th distinct one keep the built-in format.
+  bool UsesDisplayFormats() const override { return FUsesDisplayFormats; }
+  void PutDisplayFormat(int ACol, int ARow, TcxDisplayFormatKind AKind, const std::string& AFormat) override;
+
   // Values reached through PutValue.
   void PutBoolean(int ACol, int ARow, bool AValue);
   // ATenThousandths: a currency value in 1/10000.
@@ -119,6 +149,12 @@ class TcxXLSExportProvider : public TcxCustomExportProvider, public IcxExportPro
   // Cuts an area to the format and the grid; false when nothing is left.
   bool CutArea(int ACol, int ARow, int ARowSpan, int AColSpan, TcxXLSMergedRange& ARange) const;
 
+  // The display format slot of a format (translated once), -1 when it does
+  // not translate or no slot is left.
+  int DisplayFormatSlot(TcxDisplayFormatKind AKind, const std::string& AFormat);
+  // The number format index of a cell: built in by its number kind, or the
+  // index of its display format.
+  uint16_t NumberFormatIndexOf(const TcxXLSCell& ACell);
   uint16_t FontIndexOf(const TcxExportCellStyle& AStyle);
   uint16_t XFIndexOf(const TcxExportCellStyle& AStyle, const TcxXLSCell& ACell, bool AMerged);
   // XFIndexOf through a cache per style index, number format and merge flag:
@@ -152,6 +188,16 @@ class TcxXLSExportProvider : public TcxCustomExportProvider, public IcxExportPro
   std::vector<std::array<uint32_t, 10>> FXFCache;
   // Scratch for the UTF-16 form of texts.
   std::u16string FWideText;
+  // Display formats: their translated texts by slot (a cell's number kind
+  // cxFirstDisplayFormatKind + slot), the slot of each source format (the
+  // kind's letter, then the text), and the XF of cells with one, by style
+  // index, kind and merge flag.
+  bool FUsesDisplayFormats = false;
+  std::vector<std::string> FDisplayFormatTexts;
+  std::unordered_map<std::string, int> FDisplayFormatSlots;
+  std::string FLastDisplayFormat;
+  int FLastDisplayFormatSlot = -1;
+  std::unordered_map<uint64_t, uint16_t> FDisplayFormatXFs;
 };
 
 }  // namespace kv::xls

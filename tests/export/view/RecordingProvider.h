@@ -27,7 +27,7 @@ struct TRecordedMerge {
   int Col, Row, RowSpan, ColSpan;
 };
 
-class TRecordingProvider : public TcxCustomExportProvider, public IcxExportProvider {
+class TRecordingProvider : public TcxCustomExportProvider, public IcxExportProvider, public IcxDisplayFormatTarget {
  public:
   explicit TRecordingProvider(const std::string& AFileName) : TcxCustomExportProvider(AFileName) {
     if (AFileName.find("/missing-folder/") != std::string::npos)
@@ -104,11 +104,24 @@ class TRecordingProvider : public TcxCustomExportProvider, public IcxExportProvi
   }
   bool AcceptsGraphics() override { return false; }
 
+  // Display formats are taken only while a test turns them on.
+  static bool& TakesDisplayFormats() {
+    static bool takes = false;
+    return takes;
+  }
+  bool UsesDisplayFormats() const override { return TakesDisplayFormats(); }
+  // Recorded as "F:" (float) or "D:" (date-time) and the format.
+  void PutDisplayFormat(int ACol, int ARow, TcxDisplayFormatKind AKind, const std::string& AFormat) override {
+    At(ACol, ARow).DisplayFormat = (AKind == TcxDisplayFormatKind::DateTime ? "D:" : "F:") + AFormat;
+  }
+
   // What was recorded.
   struct TCell {
     Variant Value;
     int StyleNo = -1;
+    std::string DisplayFormat;
   };
+  const std::string& DisplayFormat(int ACol, int ARow) { return At(ACol, ARow).DisplayFormat; }
   const Variant& Value(int ACol, int ARow) { return At(ACol, ARow).Value; }
   // The cell's value as text ("" for none).
   std::string Text(int ACol, int ARow) {

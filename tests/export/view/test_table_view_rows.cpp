@@ -78,6 +78,34 @@ TEST_F(TableViewFooter, NativeValuesPutTheNumberNotTheText) {
   EXPECT_EQ(count.AsInteger(), 3);
 }
 
+TEST_F(TableViewFooter, DisplayFormatsOfCellsAndSummariesGoToATargetThatTakesThem) {
+  auto* calc = dynamic_cast<TcxCalcEditProperties*>(Amount->GetProperties());
+  ASSERT_NE(calc, nullptr);
+  calc->DisplayFormat = "0.00";
+  struct TRestore {
+    ~TRestore() { TRecordingProvider::TakesDisplayFormats() = false; }
+  } restore;
+  TRecordingProvider::TakesDisplayFormats() = true;
+  View->OptionsView.FooterMultiSummaries = true;
+  View->DataController()->Summary().FooterSummaryItems().Items(1)->Format = "min 0.0";
+  TRecordingProvider& p = *Export(true, true, /*ANative=*/true);
+  // Records: the column's format; text cells none.
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_EQ(p.DisplayFormat(1, r), "F:0.00") << "row " << r;
+    EXPECT_EQ(p.DisplayFormat(0, r), "") << "row " << r;
+  }
+  // Footer: the summary's own format where it has one, else the column's.
+  EXPECT_EQ(p.DisplayFormat(1, 4), "F:0.00");
+  EXPECT_EQ(p.DisplayFormat(1, 5), "F:min 0.0");
+  EXPECT_EQ(p.DisplayFormat(0, 4), "F:\xE5\x85\xB1" "0\xE6\x9D\xA1");
+
+  // Display texts instead of native values: nothing to format.
+  TRecordingProvider::Kept().clear();
+  TRecordingProvider& texts = *Export();
+  EXPECT_EQ(texts.DisplayFormat(1, 1), "");
+  EXPECT_EQ(texts.DisplayFormat(1, 4), "");
+}
+
 TEST_F(TableViewRows, PreviewWithAutoHeightIsAtMostMaxLineCountBaseRows) {
   AddColumn("A", 60);
   AddColumn("B", 60);

@@ -46,6 +46,41 @@ TEST(NumberFormats, FloatFormatsTranslate) {
   }
 }
 
+TEST(NumberFormats, DateTimeFormatsTranslate) {
+  struct TCase {
+    const char* DateTime;
+    const char* Workbook;  // nullptr: does not translate
+  };
+  const TCase cases[] = {
+      {"yyyy-mm-dd", "yyyy-mm-dd"},
+      {"yy/m/d", "yy/m/d"},
+      {"YYYY-MM-DD HH:NN:SS", "yyyy-mm-dd hh:mm:ss"},
+      {"yyyy\xE5\xB9\xB4m\xE6\x9C\x88" "d\xE6\x97\xA5", "yyyy\"\xE5\xB9\xB4\"m\"\xE6\x9C\x88\"d\"\xE6\x97\xA5\""},
+      {"yyy", "yyyy"},  // more than two y: four digits
+      {"mmm", "mm"},    // more than two m: two digits, never a month name
+      {"h:nn", "h:mm"},
+      {"nn:ss", "mm:ss"},
+      {"hh:nn:ss.zzz", "hh:mm:ss.000"},
+      {"'at' hh\"h\"", "\"at\" hh\"h\""},
+      {"d.m.yyyy", "d\".\"m\".\"yyyy"},
+      {"hh mm", nullptr},   // read as minutes there
+      {"yyyy nn", nullptr}, // minutes not next to hours or seconds
+      {"ss.z", nullptr},    // one-digit milliseconds
+      {"zzz", nullptr},
+      {"'none'", nullptr},  // no part at all
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.DateTime);
+    std::optional<std::string> got = DateTimeFormatToNumberFormat(c.DateTime);
+    if (c.Workbook) {
+      ASSERT_TRUE(got.has_value());
+      EXPECT_EQ(*got, c.Workbook);
+    } else {
+      EXPECT_FALSE(got.has_value());
+    }
+  }
+}
+
 TEST(NumberFormats, BuiltInCurrencyFormats) {
   // The engine's currency format from the default settings: symbol first,
   // minus between symbol and number, two decimals.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "XLSTestReader.h"
@@ -390,6 +391,69 @@ TEST_F(XLSProvider, NoCurrencyNoFormatRecord) {
   p->PutValue(0, 1, Variant(2.5));
   p->Finish();
   EXPECT_TRUE(ReadWorkbook(Path("plain.xls")).All(0x041E).empty());
+}
+
+// The FORMAT records of a workbook: index and UTF-16 text.
+std::map<uint16_t, std::u16string> FormatRecords(const TWorkbook& W) {
+  std::map<uint16_t, std::u16string> formats;
+  for (const test::TRecord* r : W.All(0x041E)) {
+    std::u16string wide;
+    for (size_t i = 5; i + 1 < r->Data.size(); i += 2) wide.push_back(char16_t(U16(r->Data, i)));
+    formats[U16(r->Data, 0)] = wide;
+  }
+  return formats;
+}
+
+TEST_F(XLSProvider, DisplayFormatsBecomeFormatsOfTheWorkbook) {
+  TXLSDisplayFormatsScope on(true);
+  auto p = Make("display.xls", 2, 6);
+  EXPECT_TRUE(p->UsesDisplayFormats());
+  const std::string money = "\xEF\xBF\xA5,0.00";
+  p->PutValue(0, 0, Variant::Currency(15800000));
+  p->PutDisplayFormat(0, 0, TcxDisplayFormatKind::Float, money);
+  p->PutValue(0, 1, Variant(2.5));
+  p->PutDisplayFormat(0, 1, TcxDisplayFormatKind::Float, money);  // the same format: one record
+  p->PutValue(0, 2, Variant::DateTime(45000));
+  p->PutDisplayFormat(0, 2, TcxDisplayFormatKind::DateTime, "yyyy\xE5\xB9\xB4m\xE6\x9C\x88" "d\xE6\x97\xA5");
+  p->PutValue(0, 3, Variant::Currency(10000));
+  p->PutDisplayFormat(0, 3, TcxDisplayFormatKind::Float, "abc");  // does not translate: built in
+  p->PutValue(0, 4, Variant("text"));
+  p->PutDisplayFormat(0, 4, TcxDisplayFormatKind::Float, money);  // not a number: nothing
+  // A merged area takes the format its first cell has when it is styled.
+  p->PutValue(0, 5, Variant(3000));
+  p->PutDisplayFormat(0, 5, TcxDisplayFormatKind::Float, "0 \xE7\xAC\x94");
+  p->ApplyMergedStyle(0, 5, 1, 2, 0);
+  p->Finish();
+  TWorkbook w = ReadWorkbook(Path("display.xls"));
+  const std::map<uint16_t, std::u16string> formats = FormatRecords(w);
+  // Three formats of the workbook's own, from 164 on, and the built-in currency format 7.
+  ASSERT_EQ(formats.size(), 4u);
+  EXPECT_TRUE(formats.count(7));
+  // The format of a cell: its text for one of the workbook's own, else the built-in index.
+  auto formatOf = [&](int ACol, int ARow) -> std::u16string {
+    const uint16_t index = U16(CellXF(w, ACol, ARow), 2);
+    if (index < 164) return u"#" + std::u16string(1, char16_t(u'0' + index));
+    EXPECT_TRUE(formats.count(index)) << index;
+    return formats.count(index) ? formats.at(index) : u"?";
+  };
+  const std::u16string want[] = {u"\"\uFFE5\"#,##0.00", u"\"\uFFE5\"#,##0.00",
+                                 u"yyyy\"\u5E74\"m\"\u6708\"d\"\u65E5\"", u"#7", u"#0", u"0 \"\u7B14\""};
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(formatOf(0, r), want[r]) << "row " << r;
+  EXPECT_EQ(formatOf(1, 5), want[5]);
+  for (const auto& [index, text] : formats) EXPECT_TRUE(index == 7 || (index >= 164 && index <= 166)) << index;
+}
+
+TEST_F(XLSProvider, DisplayFormatsOffByDefault) {
+  auto p = Make("builtin.xls", 1, 1);
+  EXPECT_FALSE(p->UsesDisplayFormats());
+  p->PutValue(0, 0, Variant::Currency(10000));
+  p->PutDisplayFormat(0, 0, TcxDisplayFormatKind::Float, "0.0");
+  p->Finish();
+  TWorkbook w = ReadWorkbook(Path("builtin.xls"));
+  EXPECT_EQ(U16(CellXF(w, 0, 0), 2), 7);
+  const std::map<uint16_t, std::u16string> formats = FormatRecords(w);
+  EXPECT_EQ(formats.size(), 1u);
+  EXPECT_TRUE(formats.count(7));
 }
 
 TEST_F(XLSProvider, StylesBecomeFontAndXFRecords) {
