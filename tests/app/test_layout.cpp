@@ -225,6 +225,28 @@ TEST_F(LayoutApplyTest, DefaultViewHasOneBandAndEditorsByFieldType) {
   EXPECT_EQ(static_cast<TcxSpinEditProperties*>(Column(0)->Properties())->ValueType, vtInt);
 }
 
+
+// A chain of bands as deep as the view can lay out is read; one band deeper
+// is refused with the band named, whichever way the chain is written.
+TEST(LayoutParse, BandsNestOnlySoDeep) {
+  auto chain = [](int ACount, bool AParentsFirst) {
+    std::string text = R"({"bands": [)";
+    for (int i = 0; i < ACount; ++i) {
+      const int parent = AParentsFirst ? i - 1 : i + 1;
+      text += i ? "," : "";
+      text += parent >= 0 && parent < ACount ? "{\"band\": " + std::to_string(parent) + "}" : "{}";
+    }
+    return text + "]}";
+  };
+  for (bool parentsFirst : {true, false}) {
+    EXPECT_EQ(ParseLayout(chain(app::MaxBandDepth, parentsFirst), "t.json").Bands.size(),
+              static_cast<size_t>(app::MaxBandDepth));
+    const std::string deepest = parentsFirst ? std::to_string(app::MaxBandDepth + 1) : "1";
+    EXPECT_EQ(MessageOf<Exception>([&] { ParseLayout(chain(app::MaxBandDepth + 1, parentsFirst), "t.json"); }),
+              "layout t.json: band " + deepest + ": \"band\": bands nest at most " +
+                  std::to_string(app::MaxBandDepth) + " deep");
+  }
+}
 TEST(DefaultColumnWidths, FitCaptionsAndTheFirstRecordsTextsWithinBounds) {
   testing::TViewForm form;
   form.Define({{"moment", ftDateTime},
