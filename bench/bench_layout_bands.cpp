@@ -2,11 +2,16 @@
 // it, or inside the one after it): reading the layout file, building the
 // banded view from it, and the whole export of a small table to a text file
 // with it.  The time must grow with the number of bands, not with its square:
-// compare the per-band figures of 1,000 and 5,000 bands.
+// compare the per-band figures of 5,000 and 10,000 bands.  After the timings
+// the whole of it (read, load, layout, export) is timed for both sizes and
+// both chain orders, and the ratios are printed (linear: 2).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -75,9 +80,41 @@ void BM_ExportWithChainLayout(benchmark::State& AState) {
                                                         benchmark::Counter::kInvert);
 }
 
+// The median of three runs of reading a chain of ACount bands, loading the
+// CSV, laying the view out and exporting it to a text file, in seconds.
+double MedianChainExport(int ACount, bool AParentsFirst) {
+  kv::StartKvPublic();
+  TScratch scratch;
+  kv::app::TExportRequest request;
+  request.Csv = scratch.Dir + "/t.csv";
+  request.Format = "txt";
+  request.Output = scratch.Dir + "/t.txt";
+  const std::string text = ChainLayout(ACount, AParentsFirst);
+  double t[3];
+  for (double& x : t) {
+    const auto start = std::chrono::steady_clock::now();
+    const kv::app::TLayout layout = kv::app::ParseLayout(text, "chain.json");
+    kv::app::TExportForm form(request, &layout, [](int) {});
+    kv::SaveGridAsText(request.Output, form.Grid(), true, true, "", "", "", "txt");
+    x = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  std::sort(t, t + 3);
+  return t[1];
+}
+
 }  // namespace
 
-BENCHMARK(BM_ReadChainLayout)->ArgsProduct({{1000, 5000}, {1, 0}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportWithChainLayout)->ArgsProduct({{1000, 5000}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadChainLayout)->ArgsProduct({{5000, 10000}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportWithChainLayout)->ArgsProduct({{5000, 10000}, {1, 0}})->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  for (bool parentsFirst : {true, false}) {
+    const double small = MedianChainExport(5000, parentsFirst), large = MedianChainExport(10000, parentsFirst);
+    std::printf("chain (%s): 5,000 bands %.3f s; 10,000 bands %.3f s; ratio %.1f (linear: 2)\n",
+                parentsFirst ? "each band in the one before" : "each band in the one after", small, large,
+                large / small);
+  }
+  return 0;
+}

@@ -238,6 +238,9 @@ void ApplyLayout(const TLayout& ALayout, const std::string& AName, TcxGridTableV
 // FitColumnWidths makes it.
 void ApplyDefaultLayout(TcxGridTableView& AView, const TDataSet& ADataSet, const std::string& ABandCaption);
 
+// The deepest a band may sit in the band tree (a root band: 1).
+constexpr int MaxBandDepth = 10000;
+
 // Bounds of a fitted column's width, in pixels, and the records measured.
 constexpr int FittedColumnMinWidth = 40;
 constexpr int FittedColumnMaxWidth = 400;

@@ -518,6 +518,25 @@ void TLayoutReader::CheckBandRefs(const TLayout& ALayout, const std::string& APl
       Fail(place, "\"fixed\" is for root bands (a child band goes with its root band)");
     if (inCycle[static_cast<size_t>(i)]) Fail(place, "\"band\" puts the band inside itself");
   }
+  // How deep each band sits (a root band: 1), each band walked once.  The
+  // view lays its band tree out level by level on the call stack, so the
+  // depth is bounded: a deeper tree is refused here rather than crashing.
+  std::vector<int> depth(static_cast<size_t>(count), 0);
+  for (int i = 0; i < count; ++i) {
+    path.clear();
+    int at = i;
+    while (at >= 0 && depth[static_cast<size_t>(at)] == 0) {
+      path.push_back(at);
+      at = parent[static_cast<size_t>(at)];
+    }
+    int level = at >= 0 ? depth[static_cast<size_t>(at)] : 0;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      depth[static_cast<size_t>(*it)] = ++level;
+      if (level > MaxBandDepth)
+        Fail(APlace + "band " + std::to_string(*it + 1) + ": ",
+             "\"band\": bands nest at most " + std::to_string(MaxBandDepth) + " deep");
+    }
+  }
   for (size_t c = 0; c < ALayout.Columns.size(); ++c)
     if (ALayout.Columns[c].Band) find(*ALayout.Columns[c].Band, APlace + "column " + std::to_string(c + 1) + ": ");
 }

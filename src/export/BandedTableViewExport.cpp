@@ -22,16 +22,67 @@ TcxGridBandedTableViewInfo* TcxGridBandedTableViewExport::BandedViewInfo() {
   return dynamic_cast<TcxGridBandedTableViewInfo*>(LayoutInfo());
 }
 
+void TcxGridBandedTableViewExport::BeforeBuild() {
+  TcxGridTableViewExport::BeforeBuild();
+  FBandTemplates.clear();
+  FBandTemplatesSeen = 0;
+  FRootOffsets.clear();
+}
+
 const TcxExportVisualItem* TcxGridBandedTableViewExport::BandTemplate(const TcxGridBand* ABand) const {
-  for (const TcxExportVisualItem& t : FCellTemplates)
-    if (!t.SourceObject().AsColumn() && t.SourceObject().AsBand() == ABand) return &t;
-  return nullptr;
+  if (!ABand) return nullptr;
+  // Templates are only ever appended (and cleared before a build): the table
+  // takes in the new ones.
+  if (FBandTemplatesSeen > FCellTemplates.size()) {
+    FBandTemplates.clear();
+    FBandTemplatesSeen = 0;
+  }
+  for (; FBandTemplatesSeen < FCellTemplates.size(); ++FBandTemplatesSeen) {
+    const TcxExportVisualItem& t = FCellTemplates[FBandTemplatesSeen];
+    if (!t.SourceObject().AsColumn() && t.SourceObject().AsBand()) FBandTemplates.emplace(t.SourceObject().AsBand(), &t);
+  }
+  auto it = FBandTemplates.find(ABand);
+  return it == FBandTemplates.end() ? nullptr : it->second;
 }
 
 int TcxGridBandedTableViewExport::RootBandOffset(const TcxGridBand* ABand) const {
   const TcxExportVisualItem* t = ABand ? BandTemplate(ABand->RootBand()) : nullptr;
   return t ? static_cast<int>(t->ValueObject().AsInteger()) : 0;
 }
+
+namespace {
+
+// For each band whose shown child bands lie side by side over its whole
+// width down to its bottom, the top of those child bands; the band's area
+// from there down is covered by theirs.
+std::unordered_map<const TcxGridBand*, int> CoveredBandParts(const TcxGridBandsViewInfo& ABands) {
+  std::unordered_map<const TcxGridBand*, std::vector<const TRect*>> children;
+  for (int i = 0; i < ABands.Count(); ++i) {
+    const TcxGridBandViewInfo& info = ABands.Items(i);
+    if (!info.Band()->IsRoot() && !info.Bounds().IsEmpty()) children[info.Band()->ParentBand()].push_back(&info.Bounds());
+  }
+  std::unordered_map<const TcxGridBand*, int> covered;
+  if (children.empty()) return covered;
+  for (int i = 0; i < ABands.Count(); ++i) {
+    const TcxGridBandViewInfo& info = ABands.Items(i);
+    auto it = children.find(info.Band());
+    if (it == children.end()) continue;
+    const TRect& band = info.Bounds();
+    const int top = it->second.front()->Top;
+    int x = band.Left;
+    bool tiled = top > band.Top && top < band.Bottom;
+    for (const TRect* child : it->second) {
+      // Child bands are laid out left to right without gaps.
+      if (!tiled) break;
+      tiled = child->Top == top && child->Bottom == band.Bottom && child->Left <= x;
+      x = std::max(x, child->Right);
+    }
+    if (tiled && x >= band.Right) covered.emplace(info.Band(), top);
+  }
+  return covered;
+}
+
+}  // namespace
 
 int TcxGridBandedTableViewExport::HeaderOffset(TcxGridColumn* AColumn) {
   auto* column = dynamic_cast<TcxGridBandedColumn*>(AColumn);
@@ -65,14 +116,29 @@ void TcxGridBandedTableViewExport::ExportBands(int& ATop, bool ARootBands) {
   int bottom = 0;
   int x = 0;
   const TcxGridBandsViewInfo& bands = info->BandsViewInfo();
+  const std::unordered_map<const TcxGridBand*, int> covered = CoveredBandParts(bands);
   for (int i = 0; i < bands.Count(); ++i) {
     const TcxGridBandViewInfo& bandInfo = bands.Items(i);
     TcxGridBand* band = bandInfo.Band();
     if (band->IsRoot() != ARootBands) continue;
     const TRect& screen = bandInfo.Bounds();
-    if (!ARootBands) x = RootBandOffset(band->ParentBand()) + screen.Left;
+    if (ARootBands) {
+      FRootOffsets[band] = x - screen.Left;
+    } else {
+      // A band comes after its parent: the parent's root offset is known
+      // (the walk up to the root is the fallback).
+      auto known = FRootOffsets.find(band->ParentBand());
+      const int offset = known != FRootOffsets.end() ? known->second : RootBandOffset(band->ParentBand());
+      FRootOffsets[band] = offset;
+      x = offset + screen.Left;
+    }
     const TRect r{x, screen.Top + dy, x + screen.Width(), screen.Bottom + dy};
-    if (!r.IsEmpty()) AddTextItem(r, bandInfo.Text(), true, clDefault, 0, bandInfo.AlignmentHorz(), bandInfo.Params());
+    if (!r.IsEmpty()) {
+      TcxExportVisualItem* fill =
+          AddTextItem(r, bandInfo.Text(), true, clDefault, 0, bandInfo.AlignmentHorz(), bandInfo.Params());
+      // The part under the child bands is written over by their fills.
+      if (auto part = covered.find(band); part != covered.end()) fill->SetCoveredFrom(part->second + dy);
+    }
     AddTemplate(r, TcxExportObjectRef::Band(band), TcxExportObjectRef::Integer(x - screen.Left));
     const TcxGridBandHeaderViewInfo& header = bandInfo.HeaderViewInfo();
     const TRect h{x, header.Bounds().Top + dy, x + header.Bounds().Width(), header.Bounds().Bottom + dy};

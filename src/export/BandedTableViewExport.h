@@ -12,6 +12,8 @@
 // record has as many cell lines as the bands have column rows.
 #pragma once
 
+#include <unordered_map>
+
 #include "export/TableViewExport.h"
 
 namespace kv {
@@ -27,6 +29,8 @@ class TcxGridBandedTableViewExport : public TcxGridTableViewExport {
   static TcxGridExportClass Class();
 
  protected:
+  // The table exporter's, and the band lookup tables made afresh.
+  void BeforeBuild() override;
   // Root band headers, child band headers, then the table's column headers;
   // records start below the lowest band header when column headers are off.
   // The line count and base row height come from the bands.
@@ -51,6 +55,13 @@ class TcxGridBandedTableViewExport : public TcxGridTableViewExport {
 
   TcxGridBandedTableView* BandedView() const;
   TcxGridBandedTableViewInfo* BandedViewInfo();
+
+ private:
+  // The first band template of each band, taken in as templates are added.
+  mutable std::unordered_map<const void*, const TcxExportVisualItem*> FBandTemplates;
+  mutable size_t FBandTemplatesSeen = 0;
+  // The offsets of the bands' root bands, by band, as ExportBands met them.
+  std::unordered_map<const TcxGridBand*, int> FRootOffsets;
 };
 
 }  // namespace kv

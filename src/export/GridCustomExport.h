@@ -20,6 +20,7 @@
 // create it later, and a master exporter can create detail exporters.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -213,9 +214,15 @@ class TcxGridCustomExport {
   // The fill colour the view's styles give for a slot and an item.
   int AddViewFillStyle(int AStyleKind, TcxCustomGridTableItem* AItem);
   // Gives every cell of the area the style; with a border colour and sides,
-  // the cells on the area's edges get those sides drawn (an outline).
-  void FillCells(const TcxCellArea& AArea, int AStyleIndex, TcxBorderSides ABorderSides, TColor ABorderColor);
-  void FillBounds(const TRect& ABounds, int AStyleIndex, TcxBorderSides ABorderSides, TColor ABorderColor);
+  // the cells on the area's edges get those sides drawn (an outline).  The
+  // rows from ACoveredRow down (in pixels for FillBounds: ACoveredFrom) are
+  // left as they are, for a caller that writes over them afterwards; their
+  // outline styles are registered all the same, in the same order, so that
+  // the style list is what a fill of the whole area makes.
+  void FillCells(const TcxCellArea& AArea, int AStyleIndex, TcxBorderSides ABorderSides, TColor ABorderColor,
+                 int ACoveredRow = INT_MAX);
+  void FillBounds(const TRect& ABounds, int AStyleIndex, TcxBorderSides ABorderSides, TColor ABorderColor,
+                  int32_t ACoveredFrom = INT32_MAX);
   void WriteEmptyArea(const TRect& ABounds, const TcxCellArea& AIndexRange, int AStyleIndex);
   // Puts the value (unless null) into the area's first cell and merges the
   // area with the style.  ASummary: the summary item whose value it is, so

@@ -2,6 +2,7 @@
 // a view's style parameters, and the writers of filled, outlined, valued and
 // merged areas.
 #include <algorithm>
+#include <climits>
 
 #include "export/GridCustomExport.h"
 #include "gridpack/CustomTableView.h"
@@ -111,42 +112,58 @@ int TcxGridCustomExport::AddViewFillStyle(int AStyleKind, TcxCustomGridTableItem
 }
 
 void TcxGridCustomExport::FillCells(const TcxCellArea& AArea, int AStyleIndex, TcxBorderSides ABorderSides,
-                                    TColor ABorderColor) {
+                                    TColor ABorderColor, int ACoveredRow) {
   IcxExportProvider& provider = *FExportProvider;
+  const int applyBottom = std::max(AArea.Top, std::min(AArea.Bottom, ACoveredRow));
   if (ABorderColor == clDefault || ABorderSides == 0) {
-    for (int row = AArea.Top; row < AArea.Bottom; ++row)
+    for (int row = AArea.Top; row < applyBottom; ++row)
       for (int col = AArea.Left; col < AArea.Right; ++col) provider.ApplyStyleIndex(col, row, AStyleIndex);
     return;
   }
   const TcxExportCellStyle plain = *provider.StyleAt(AStyleIndex);
   const uint32_t color = ResolveExportColor(ABorderColor);
   // The cells of one area take at most 16 different outlines; each is
-  // registered once.
+  // registered once, when first met going row by row.
   int outlined[16];
   std::fill(std::begin(outlined), std::end(outlined), -1);
-  for (int row = AArea.Top; row < AArea.Bottom; ++row) {
-    for (int col = AArea.Left; col < AArea.Right; ++col) {
-      TcxBorderSides edges = 0;
-      if (col == AArea.Left) edges |= cxBorderSideLeft;
-      if (row == AArea.Top) edges |= cxBorderSideTop;
-      if (col == AArea.Right - 1) edges |= cxBorderSideRight;
-      if (row == AArea.Bottom - 1) edges |= cxBorderSideBottom;
-      edges &= ABorderSides;
-      int& index = outlined[edges];
-      if (index < 0) {
-        TcxExportCellStyle style = plain;
-        for (int side = cxBorderLeft; side <= cxBorderBottom; ++side)
-          if (edges & (1 << side)) style.CellBorders[static_cast<size_t>(side)] = {0, 1, color};
-        index = provider.AddStyle(style);
-      }
-      provider.ApplyStyleIndex(col, row, index);
+  auto outline = [&](int ACol, int ARow) {
+    TcxBorderSides edges = 0;
+    if (ACol == AArea.Left) edges |= cxBorderSideLeft;
+    if (ARow == AArea.Top) edges |= cxBorderSideTop;
+    if (ACol == AArea.Right - 1) edges |= cxBorderSideRight;
+    if (ARow == AArea.Bottom - 1) edges |= cxBorderSideBottom;
+    edges &= ABorderSides;
+    int& index = outlined[edges];
+    if (index < 0) {
+      TcxExportCellStyle style = plain;
+      for (int side = cxBorderLeft; side <= cxBorderBottom; ++side)
+        if (edges & (1 << side)) style.CellBorders[static_cast<size_t>(side)] = {0, 1, color};
+      index = provider.AddStyle(style);
     }
-  }
+    return index;
+  };
+  for (int row = AArea.Top; row < applyBottom; ++row)
+    for (int col = AArea.Left; col < AArea.Right; ++col) provider.ApplyStyleIndex(col, row, outline(col, row));
+  if (applyBottom >= AArea.Bottom) return;
+  // The rows left out: a cell's outline depends only on whether it is in the
+  // first, a middle or the last row and column, so the first row left out,
+  // the one after it and the last one meet every outline in the order a
+  // full fill meets them.
+  for (int row : {applyBottom, applyBottom + 1, AArea.Bottom - 1})
+    if (row < AArea.Bottom)
+      for (int col : {AArea.Left, AArea.Left + 1, AArea.Right - 1})
+        if (col < AArea.Right) outline(col, row);
 }
 
 void TcxGridCustomExport::FillBounds(const TRect& ABounds, int AStyleIndex, TcxBorderSides ABorderSides,
-                                     TColor ABorderColor) {
-  FillCells(CellSpan(ABounds), AStyleIndex, ABorderSides, ABorderColor);
+                                     TColor ABorderColor, int32_t ACoveredFrom) {
+  const TcxCellArea area = CellSpan(ABounds);
+  int coveredRow = INT_MAX;
+  if (ACoveredFrom < ABounds.Bottom) {
+    int bottom = 0;
+    FRowScale.GetSpan(std::max(ACoveredFrom, ABounds.Top), ABounds.Bottom, coveredRow, bottom);
+  }
+  FillCells(area, AStyleIndex, ABorderSides, ABorderColor, coveredRow);
 }
 
 void TcxGridCustomExport::WriteEmptyArea(const TRect& ABounds, const TcxCellArea& AIndexRange, int AStyleIndex) {

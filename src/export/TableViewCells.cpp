@@ -73,7 +73,7 @@ void TcxGridTableViewExport::WriteCells() {
       continue;
     }
     if (item.IsFill) {
-      FillBounds(item.CellBounds, item.CellStyleIndex, GridLineSides(), clBtnShadow);
+      FillBounds(item.CellBounds, item.CellStyleIndex, GridLineSides(), clBtnShadow, item.CoveredFrom());
     } else if (TcxGridColumn* column = item.ValueObject().AsColumn()) {
       WriteItemArea(item.CellBounds, whole, column, item.SourceObject().AsRecord(), item.CellStyleIndex);
     } else if (const TcxDataSummaryItem* summary = item.ValueObject().AsSummaryItem()) {

@@ -37,6 +37,13 @@ const Variant& TcxExportVisualItem::CellValue() const {
 
 void TcxExportVisualItem::SetCellValue(const Variant& AValue) { Extra().CellValue = AValue; }
 
+int32_t TcxExportVisualItem::CoveredFrom() const { return FExtra ? FExtra->CoveredFrom : INT32_MAX; }
+
+void TcxExportVisualItem::SetCoveredFrom(int32_t AValue) {
+  if (AValue == INT32_MAX && !FExtra) return;
+  Extra().CoveredFrom = AValue;
+}
+
 TcxExportVisualItem& TcxExportItemList::emplace_back() {
   if (FCount == FBlocks.size() * BlockSize) FBlocks.push_back(std::make_unique<TcxExportVisualItem[]>(BlockSize));
   const size_t index = FCount++;
@@ -79,6 +86,10 @@ void TcxGridTableViewExport::BeforeBuild() {
   FRowCellTemplates.clear();
   FIsRowCellTemplate.clear();
   FRowCellTemplatesKnown = false;
+  FColumnTemplates.clear();
+  FColumnTemplatesSeen = 0;
+  FVisibleIndexes.clear();
+  FVisibleIndexesKnown = false;
 }
 
 void TcxGridTableViewExport::AfterBuild() {
@@ -90,6 +101,10 @@ void TcxGridTableViewExport::AfterBuild() {
   FDataStyles.clear();
   FRowCellStyles.clear();
   FRowCellStyles.shrink_to_fit();
+  FColumnTemplates.clear();
+  FColumnTemplatesSeen = 0;
+  FVisibleIndexes.clear();
+  FVisibleIndexesKnown = false;
 }
 
 void TcxGridTableViewExport::FeedScales(const TRect& ABounds) {
@@ -155,9 +170,25 @@ TRect TcxGridTableViewExport::TemplateRect(const TcxExportVisualItem& ATemplate,
 
 const TcxExportVisualItem* TcxGridTableViewExport::ColumnTemplate(TcxGridColumn* AColumn) const {
   if (!AColumn) return nullptr;
-  for (const TcxExportVisualItem& t : FCellTemplates)
-    if (t.SourceObject().AsColumn() == AColumn) return &t;
-  return nullptr;
+  // Templates are only ever appended: the table takes in the new ones.
+  for (; FColumnTemplatesSeen < FCellTemplates.size(); ++FColumnTemplatesSeen) {
+    const TcxExportVisualItem& t = FCellTemplates[FColumnTemplatesSeen];
+    if (TcxGridColumn* column = t.SourceObject().AsColumn()) FColumnTemplates.emplace(column, &t);
+  }
+  auto it = FColumnTemplates.find(AColumn);
+  return it == FColumnTemplates.end() ? nullptr : it->second;
+}
+
+int TcxGridTableViewExport::VisibleIndexOf(const TcxGridColumn* AColumn) const {
+  if (!AColumn) return -1;
+  if (!FVisibleIndexesKnown) {
+    const std::vector<TcxCustomGridTableItem*> shown = TableView()->GetVisibleItems();
+    FVisibleIndexes.reserve(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) FVisibleIndexes.emplace(shown[i], static_cast<int>(i));
+    FVisibleIndexesKnown = true;
+  }
+  auto it = FVisibleIndexes.find(static_cast<const TcxCustomGridTableItem*>(AColumn));
+  return it == FVisibleIndexes.end() ? -1 : it->second;
 }
 
 // --- View settings ------------------------------------------------------------
@@ -311,32 +342,94 @@ int TcxGridTableViewExport::DataCellStyle(size_t ATemplateIndex, const TcxViewPa
 
 namespace {
 
-// Whether the column templates cover every pixel of ABounds.
-bool CoveredByColumns(const TRect& ABounds, const std::deque<TcxExportVisualItem>& ATemplates) {
-  std::vector<TRect> parts;
-  std::vector<int32_t> xs{ABounds.Left, ABounds.Right}, ys{ABounds.Top, ABounds.Bottom};
+// The column templates (not empty), sorted by left edge, with the widest
+// one's width: the templates that can meet a rectangle are found by a
+// binary search instead of a walk over all of them.
+struct TColumnParts {
+  std::vector<TRect> Parts;
+  int32_t MaxWidth = 0;
+};
+
+TColumnParts ColumnParts(const std::deque<TcxExportVisualItem>& ATemplates) {
+  TColumnParts parts;
   for (const TcxExportVisualItem& t : ATemplates) {
     if (!t.SourceObject().AsColumn() || t.CellBounds.IsEmpty()) continue;
-    const TRect& r = t.CellBounds;
-    if (r.Right <= ABounds.Left || r.Left >= ABounds.Right || r.Bottom <= ABounds.Top || r.Top >= ABounds.Bottom)
-      continue;
-    parts.push_back(r);
-    xs.insert(xs.end(), {r.Left, r.Right});
-    ys.insert(ys.end(), {r.Top, r.Bottom});
+    parts.Parts.push_back(t.CellBounds);
+    parts.MaxWidth = std::max(parts.MaxWidth, t.CellBounds.Right - t.CellBounds.Left);
   }
-  std::sort(xs.begin(), xs.end());
+  std::sort(parts.Parts.begin(), parts.Parts.end(),
+            [](const TRect& A, const TRect& B) { return A.Left < B.Left; });
+  return parts;
+}
+
+// Whether the column templates cover every pixel of ABounds: a sweep from
+// left to right over the edges of the templates that meet it, keeping how
+// often each stretch of ABounds' height is covered (a segment tree over
+// the templates' top and bottom edges).
+bool CoveredByColumns(const TRect& ABounds, const TColumnParts& AColumns) {
+  if (ABounds.IsEmpty()) return true;
+  const std::vector<TRect>& all = AColumns.Parts;
+  // Templates that start left of ABounds.Right and may reach past ABounds.Left.
+  auto first = std::lower_bound(all.begin(), all.end(), ABounds.Left - AColumns.MaxWidth,
+                                [](const TRect& R, int32_t AValue) { return R.Left < AValue; });
+  std::vector<TRect> parts;
+  std::vector<int32_t> ys{ABounds.Top, ABounds.Bottom};
+  for (auto it = first; it != all.end() && it->Left < ABounds.Right; ++it) {
+    const TRect& r = *it;
+    if (r.Right <= ABounds.Left || r.Bottom <= ABounds.Top || r.Top >= ABounds.Bottom) continue;
+    TRect clipped{std::max(r.Left, ABounds.Left), std::max(r.Top, ABounds.Top), std::min(r.Right, ABounds.Right),
+                  std::min(r.Bottom, ABounds.Bottom)};
+    parts.push_back(clipped);
+    ys.push_back(clipped.Top);
+    ys.push_back(clipped.Bottom);
+  }
+  if (parts.empty()) return false;
   std::sort(ys.begin(), ys.end());
-  for (size_t i = 0; i + 1 < xs.size(); ++i)
-    for (size_t j = 0; j + 1 < ys.size(); ++j) {
-      const int32_t x = xs[i], y = ys[j];
-      if (x == xs[i + 1] || y == ys[j + 1] || x < ABounds.Left || x >= ABounds.Right || y < ABounds.Top ||
-          y >= ABounds.Bottom)
-        continue;
-      if (std::none_of(parts.begin(), parts.end(),
-                       [&](const TRect& r) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }))
-        return false;
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  const size_t slabs = ys.size() - 1;
+  auto slabOf = [&](int32_t AY) {
+    return static_cast<size_t>(std::lower_bound(ys.begin(), ys.end(), AY) - ys.begin());
+  };
+  // Sweep events: at x, the slabs [top, bottom) gain (+1) or lose (-1) a part.
+  struct TEvent {
+    int32_t X;
+    int Delta;
+    size_t Top, Bottom;
+  };
+  std::vector<TEvent> events;
+  events.reserve(parts.size() * 2);
+  for (const TRect& r : parts) {
+    events.push_back({r.Left, +1, slabOf(r.Top), slabOf(r.Bottom)});
+    events.push_back({r.Right, -1, slabOf(r.Top), slabOf(r.Bottom)});
+  }
+  std::sort(events.begin(), events.end(), [](const TEvent& A, const TEvent& B) { return A.X < B.X; });
+  // Count[n]: parts covering node n whole; Covered[n]: slabs of node n
+  // covered by some part.
+  std::vector<int> count(4 * slabs, 0);
+  std::vector<size_t> covered(4 * slabs, 0);
+  auto update = [&](auto&& ASelf, size_t ANode, size_t ALo, size_t AHi, size_t AFrom, size_t ATo, int ADelta) -> void {
+    if (ATo <= ALo || AHi <= AFrom) return;
+    if (AFrom <= ALo && AHi <= ATo) {
+      count[ANode] += ADelta;
+    } else {
+      const size_t mid = (ALo + AHi) / 2;
+      ASelf(ASelf, 2 * ANode, ALo, mid, AFrom, ATo, ADelta);
+      ASelf(ASelf, 2 * ANode + 1, mid, AHi, AFrom, ATo, ADelta);
     }
-  return true;
+    if (count[ANode] > 0)
+      covered[ANode] = AHi - ALo;
+    else
+      covered[ANode] = AHi - ALo == 1 ? 0 : covered[2 * ANode] + covered[2 * ANode + 1];
+  };
+  int32_t x = ABounds.Left;
+  for (size_t i = 0; i < events.size();) {
+    // Every stretch between two event positions must be covered whole.
+    if (events[i].X > x && covered[1] < slabs) return false;
+    x = events[i].X;
+    for (; i < events.size() && events[i].X == x; ++i)
+      update(update, 1, 0, slabs, events[i].Top, events[i].Bottom, events[i].Delta);
+  }
+  return x >= ABounds.Right;
 }
 
 }  // namespace
@@ -344,13 +437,14 @@ bool CoveredByColumns(const TRect& ABounds, const std::deque<TcxExportVisualItem
 void TcxGridTableViewExport::FindRowCellTemplates() {
   FRowCellTemplates.clear();
   FIsRowCellTemplate.assign(FCellTemplates.size(), kOwnItem);
+  const TColumnParts columnParts = ColumnParts(FCellTemplates);
   for (size_t i = 0; i < FCellTemplates.size(); ++i) {
     const TcxExportVisualItem& t = FCellTemplates[i];
     TcxGridColumn* column = t.SourceObject().AsColumn();
     if (column && !column->Options.CellMerging) {
       FRowCellTemplates.push_back(i);
       FIsRowCellTemplate[i] = kRowCell;
-    } else if (!column && CoveredByColumns(t.CellBounds, FCellTemplates)) {
+    } else if (!column && CoveredByColumns(t.CellBounds, columnParts)) {
       // A band's area that its cells cover whole would be written over in
       // every record (the cells come later and take every cell's style):
       // it is left out, which changes nothing written and saves a fill per

@@ -30,6 +30,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "export/GridCustomExport.h"
@@ -118,11 +119,17 @@ class TcxExportVisualItem {
   // The native value of a summary cell (null when none was set).
   const Variant& CellValue() const;
   void SetCellValue(const Variant& AValue);
+  // A fill whose part from this y down is covered whole by fills that come
+  // after it (a band's area under its child bands): that part is not
+  // written, only its outline styles are registered.  INT32_MAX: none.
+  int32_t CoveredFrom() const;
+  void SetCoveredFrom(int32_t AValue);
 
  private:
   struct TExtra {
     std::string Text;
     Variant CellValue = Variant::Null();
+    int32_t CoveredFrom = INT32_MAX;
   };
   static TcxExportObjectRef Ref(uint8_t AKind, const void* AObject) {
     TcxExportObjectRef ref;
@@ -297,6 +304,9 @@ class TcxGridTableViewExport : public TcxGridCustomExport {
   TcxBorderSides GridLineSides() const;
   // The template of a column; nullptr when it has none.
   const TcxExportVisualItem* ColumnTemplate(TcxGridColumn* AColumn) const;
+  // The column's place among the view's visible columns (-1: not shown),
+  // looked up in a table made once per build.
+  int VisibleIndexOf(const TcxGridColumn* AColumn) const;
   // The style index of a data cell (AIsFill: of a template's fill, without
   // sides), registering the style only when the parameters differ from the
   // last ones seen for the template.
@@ -351,6 +361,12 @@ class TcxGridTableViewExport : public TcxGridCustomExport {
   // The last preview height computed, for the record it was computed for.
   TcxCustomGridRecord* FPreviewRecord = nullptr;
   int FPreviewHeight = 0;
+  // Lookup tables made when first asked: the first template of each column
+  // (made again after templates were added) and the visible columns' places.
+  mutable std::unordered_map<const TcxGridColumn*, const TcxExportVisualItem*> FColumnTemplates;
+  mutable size_t FColumnTemplatesSeen = 0;
+  mutable std::unordered_map<const TcxCustomGridTableItem*, int> FVisibleIndexes;
+  mutable bool FVisibleIndexesKnown = false;
 };
 
 }  // namespace kv

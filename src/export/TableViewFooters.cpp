@@ -3,6 +3,8 @@
 // multi-summaries).
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "export/TableViewExport.h"
 #include "gridpack/DataSummary.h"
@@ -116,13 +118,21 @@ void TcxGridTableViewExport::ExportSummaryRow(int& ATop, int& ALeft, TcxCustomGr
 
   int remaining = FooterSummaryCount(ASummaryItems);
   const TColor borderColor = FGridControl ? FGridControl->LookAndFeel.FooterBorderColor() : clBtnShadow;
+  // The footer summaries of each column, in their order (one pass over the
+  // summaries rather than one per column).
+  std::unordered_map<const TcxCustomGridTableItem*, std::vector<int>> summariesOf;
+  for (int k = 0; k < ASummaryItems->Count(); ++k) {
+    TcxDataSummaryItem* item = ASummaryItems->Items(k);
+    if (item->ItemLink() && item->Position() == spFooter) summariesOf[item->ItemLink()].push_back(k);
+  }
   for (size_t ti = 0; ti < FCellTemplates.size() && remaining > 0; ++ti) {
     TcxGridColumn* column = FCellTemplates[ti].SourceObject().AsColumn();
     if (!column) continue;
+    auto summaries = summariesOf.find(static_cast<const TcxCustomGridTableItem*>(column));
+    if (summaries == summariesOf.end()) continue;
     int line = 0;
-    for (int k = 0; k < ASummaryItems->Count(); ++k) {
+    for (int k : summaries->second) {
       TcxDataSummaryItem* item = ASummaryItems->Items(k);
-      if (item->ItemLink() != column || item->Position() != spFooter) continue;
       TcxViewParams cellParams;
       view->Styles()->GetFooterCellParams(row, column, ALevel, item, cellParams);
       Variant value;

@@ -12,16 +12,6 @@ namespace kv {
 
 namespace {
 
-// Cells without a column first, then by the column's visible index, cells of
-// one column by their summary's index.
-bool SummaryCellBefore(const std::unique_ptr<TcxExportGroupSummaryItem>& A,
-                       const std::unique_ptr<TcxExportGroupSummaryItem>& B) {
-  int a = A->SummaryColumn ? A->SummaryColumn->VisibleIndex() : -1;
-  int b = B->SummaryColumn ? B->SummaryColumn->VisibleIndex() : -1;
-  if (a != b) return a < b;
-  return A->SummaryIndex < B->SummaryIndex;
-}
-
 // The group row's caption with its grouped column's OnGetDisplayText.
 std::string DisplayedCaption(TcxGridGroupRow* ARow, std::string AText) {
   if (TcxGridColumn* column = ARow->GroupedColumn())
@@ -79,13 +69,13 @@ void TcxGridTableViewExport::AddGroupSummaryCell(TcxGridGroupRow* ARow, const TR
   TcxDataSummaryItem* item = AItems.Items(AIndex);
   auto* tableItem = dynamic_cast<TcxGridTableSummaryItem*>(item);
   TcxGridColumn* column = tableItem ? tableItem->Column() : dynamic_cast<TcxGridColumn*>(item->ItemLink());
-  if (column && column->VisibleIndex() < 0) return;
+  if (column && VisibleIndexOf(column) < 0) return;
   const Variant value =
       static_cast<size_t>(AIndex) < AValues.size() ? AValues[static_cast<size_t>(AIndex)] : Variant::Null();
   std::string text = item->FormatValue(value, false);
   if (item->Position() != spGroup || text.empty()) return;
   auto cell = std::make_unique<TcxExportGroupSummaryItem>();
-  cell->SummaryColumn = column && column->VisibleIndex() >= 0 ? column : nullptr;
+  cell->SummaryColumn = column && VisibleIndexOf(column) >= 0 ? column : nullptr;
   if (cell->SummaryColumn) {
     TcxViewParams params;
     TableView()->Styles()->GetGroupSummaryParams(ARow, column, item, params);
@@ -107,6 +97,14 @@ void TcxGridTableViewExport::ArrangeGroupSummaries(TcxGridGroupRow* ARow, const 
                                                    const TcxViewParams& ARowParams,
                                                    const TcxDataGroupSummaryItems& AItems) {
   auto& cells = FGroupSummaryCells;
+  // Cells without a column first, then by the column's visible index, cells
+  // of one column by their summary's index.
+  auto SummaryCellBefore = [this](const std::unique_ptr<TcxExportGroupSummaryItem>& A,
+                                  const std::unique_ptr<TcxExportGroupSummaryItem>& B) {
+    const int a = VisibleIndexOf(A->SummaryColumn), b = VisibleIndexOf(B->SummaryColumn);
+    if (a != b) return a < b;
+    return A->SummaryIndex < B->SummaryIndex;
+  };
   std::stable_sort(cells.begin(), cells.end(), SummaryCellBefore);
   // Summaries of one column share a cell.
   const TcxDataGroupSummaryItems& items = AItems;

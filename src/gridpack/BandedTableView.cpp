@@ -53,11 +53,12 @@ void TcxGridBandPosition::SetBand(TcxGridBand* AParent) {
     while (!target->FChildBands.empty()) target = target->FChildBands.front();
     std::vector<std::vector<TcxGridBandedColumn*>> rows = std::move(AParent->FRows);
     AParent->FRows.clear();
+    const size_t firstNew = target->FRows.size();
     for (auto& row : rows) {
       for (TcxGridBandedColumn* column : row) column->Position().FBand = target;
       target->FRows.push_back(std::move(row));
     }
-    target->Renumber();
+    target->Renumber(firstNew);
   }
 }
 
@@ -101,9 +102,22 @@ bool TcxGridBand::ActuallyVisible() const {
 }
 
 bool TcxGridBand::Contains(const TcxGridBand* AOther) const {
-  for (const TcxGridBand* band = AOther; band; band = band->FParent)
-    if (band == this) return true;
-  return false;
+  // Two searches in step: up from AOther through its parents, and down
+  // through this band's tree.  Either answers alone; stepping both ends with
+  // the shorter, so that building a long chain of bands (each placed into
+  // the deepest one, or each taking the chain so far) stays linear.
+  const TcxGridBand* up = AOther;
+  std::vector<const TcxGridBand*> down{this};
+  for (;;) {
+    if (!up) return false;
+    if (up == this) return true;
+    up = up->FParent;
+    if (down.empty()) return false;
+    const TcxGridBand* band = down.back();
+    down.pop_back();
+    if (band == AOther) return true;
+    down.insert(down.end(), band->FChildBands.begin(), band->FChildBands.end());
+  }
 }
 
 TcxGridBand* TcxGridBand::ChildBands(int AIndex) const {
@@ -115,6 +129,11 @@ int TcxGridBand::ColumnCount() const {
   size_t count = 0;
   for (const auto& row : FRows) count += row.size();
   return static_cast<int>(count);
+}
+
+const std::vector<TcxGridBandedColumn*>& TcxGridBand::RowColumns(int ARowIndex) const {
+  if (ARowIndex < 0 || ARowIndex >= RowCount()) RaiseListIndexError(ARowIndex);
+  return FRows[static_cast<size_t>(ARowIndex)];
 }
 
 TcxGridBandedColumn* TcxGridBand::Columns(int AIndex) const {
@@ -149,27 +168,39 @@ std::vector<TcxGridBand*>& TcxGridBand::Siblings() const {
 }
 
 void TcxGridBand::RemoveColumn(TcxGridBandedColumn* AColumn) {
-  for (size_t r = 0; r < FRows.size(); ++r) {
-    auto& row = FRows[r];
-    auto it = std::find(row.begin(), row.end(), AColumn);
-    if (it == row.end()) continue;
-    row.erase(it);
-    if (row.empty()) FRows.erase(FRows.begin() + static_cast<std::ptrdiff_t>(r));
-    break;
+  // The column's numbers say where it is; a search is the fallback.
+  size_t r = static_cast<size_t>(AColumn->Position().FRowIndex);
+  size_t c = static_cast<size_t>(AColumn->Position().FColIndex);
+  if (r >= FRows.size() || c >= FRows[r].size() || FRows[r][c] != AColumn) {
+    for (r = 0; r < FRows.size(); ++r) {
+      auto it = std::find(FRows[r].begin(), FRows[r].end(), AColumn);
+      if (it == FRows[r].end()) continue;
+      c = static_cast<size_t>(it - FRows[r].begin());
+      break;
+    }
+    if (r == FRows.size()) return;
   }
-  Renumber();
+  auto& row = FRows[r];
+  row.erase(row.begin() + static_cast<std::ptrdiff_t>(c));
+  if (row.empty()) {
+    FRows.erase(FRows.begin() + static_cast<std::ptrdiff_t>(r));
+    Renumber(r);
+  } else {
+    Renumber(r, c);
+  }
 }
 
 void TcxGridBand::InsertColumn(TcxGridBandedColumn* AColumn, int ARowIndex, int AColIndex) {
   size_t row = std::min(static_cast<size_t>(std::max(ARowIndex, 0)), FRows.size());
   if (row == FRows.size()) FRows.emplace_back();
+  const size_t at = std::min(static_cast<size_t>(std::max(AColIndex, 0)), FRows[row].size());
   InsertClamped(FRows[row], AColumn, AColIndex);
-  Renumber();
+  Renumber(row, at);
 }
 
-void TcxGridBand::Renumber() {
-  for (size_t r = 0; r < FRows.size(); ++r)
-    for (size_t c = 0; c < FRows[r].size(); ++c) {
+void TcxGridBand::Renumber(size_t ARow, size_t ACol) {
+  for (size_t r = ARow; r < FRows.size(); ++r)
+    for (size_t c = r == ARow ? ACol : 0; c < FRows[r].size(); ++c) {
       TcxGridBandedColumnPosition& position = FRows[r][c]->Position();
       position.FRowIndex = static_cast<int>(r);
       position.FColIndex = static_cast<int>(c);
@@ -202,7 +233,8 @@ void TcxGridBands::Delete(int AIndex) {
   TcxGridBand* band = Items(AIndex);
   // The child bands take the band's place among its siblings.
   std::vector<TcxGridBand*>& siblings = band->Siblings();
-  auto at = siblings.begin() + IndexIn(siblings, band);
+  // Searched from the end: Clear frees the bands last first.
+  auto at = std::find(siblings.rbegin(), siblings.rend(), band).base() - 1;
   at = siblings.erase(at);
   for (TcxGridBand* child : band->FChildBands) child->FParent = band->FParent;
   siblings.insert(at, band->FChildBands.begin(), band->FChildBands.end());
@@ -218,25 +250,20 @@ void TcxGridBands::Clear() {
   while (!FItems.empty()) Delete(Count() - 1);
 }
 
-namespace {
-
-// Root bands in display order: left-fixed, scrolling, right-fixed.
-std::vector<TcxGridBand*> OrderedRootBands(const std::vector<TcxGridBand*>& ARootBands) {
+std::vector<TcxGridBand*> TcxGridBands::OrderedRootBands() const {
   std::vector<TcxGridBand*> ordered;
-  ordered.reserve(ARootBands.size());
+  ordered.reserve(FRootBands.size());
   for (TcxGridBandFixedKind kind : {fkLeft, fkNone, fkRight})
-    for (TcxGridBand* band : ARootBands)
+    for (TcxGridBand* band : FRootBands)
       if (band->FixedKind() == kind) ordered.push_back(band);
   return ordered;
 }
-
-}  // namespace
 
 int TcxGridBands::RootBandCount() const { return static_cast<int>(FRootBands.size()); }
 
 TcxGridBand* TcxGridBands::RootBands(int AIndex) const {
   if (AIndex < 0 || AIndex >= RootBandCount()) RaiseListIndexError(AIndex);
-  return OrderedRootBands(FRootBands)[static_cast<size_t>(AIndex)];
+  return OrderedRootBands()[static_cast<size_t>(AIndex)];
 }
 
 int TcxGridBands::LineCount() const {
@@ -271,11 +298,12 @@ void TcxGridBandedColumnPosition::SetColIndex(int AValue) {
     FColIndex = std::max(AValue, 0);
     return;
   }
-  int row = FRowIndex;
-  auto& cells = FBand->FRows[static_cast<size_t>(row)];
+  const size_t row = static_cast<size_t>(FRowIndex);
+  auto& cells = FBand->FRows[row];
+  const size_t from = static_cast<size_t>(FColIndex);
   EraseValue(cells, FColumn);
   InsertClamped(cells, FColumn, AValue);
-  FBand->Renumber();
+  FBand->Renumber(row, std::min(from, static_cast<size_t>(std::max(AValue, 0))));
 }
 
 void TcxGridBandedColumnPosition::SetRowIndex(int AValue) {
@@ -407,14 +435,13 @@ namespace {
 
 void CollectVisibleColumns(const TcxGridBand* ABand, std::vector<TcxGridBandedColumn*>& AColumns) {
   if (!ABand->Visible()) return;
-  bool hasChildren = false;
-  for (int i = 0; i < ABand->ChildBandCount(); ++i) {
-    hasChildren = true;
-    CollectVisibleColumns(ABand->ChildBands(i), AColumns);
+  if (ABand->ChildBandCount() > 0) {
+    for (int i = 0; i < ABand->ChildBandCount(); ++i) CollectVisibleColumns(ABand->ChildBands(i), AColumns);
+    return;
   }
-  if (hasChildren) return;
-  for (int i = 0; i < ABand->ColumnCount(); ++i)
-    if (TcxGridBandedColumn* column = ABand->Columns(i); column->Visible()) AColumns.push_back(column);
+  for (int r = 0; r < ABand->RowCount(); ++r)
+    for (TcxGridBandedColumn* column : ABand->RowColumns(r))
+      if (column->Visible()) AColumns.push_back(column);
 }
 
 }  // namespace
@@ -422,8 +449,13 @@ void CollectVisibleColumns(const TcxGridBand* ABand, std::vector<TcxGridBandedCo
 std::vector<TcxGridBandedColumn*> TcxGridBandedTableView::GetVisibleColumns() const {
   std::vector<TcxGridBandedColumn*> columns;
   if (!FBands) return columns;
-  for (TcxGridBand* band : OrderedRootBands(FBands->FRootBands)) CollectVisibleColumns(band, columns);
+  for (TcxGridBand* band : FBands->OrderedRootBands()) CollectVisibleColumns(band, columns);
   return columns;
+}
+
+std::vector<TcxCustomGridTableItem*> TcxGridBandedTableView::GetVisibleItems() const {
+  std::vector<TcxGridBandedColumn*> columns = GetVisibleColumns();
+  return std::vector<TcxCustomGridTableItem*>(columns.begin(), columns.end());
 }
 
 int TcxGridBandedTableView::VisibleItemCount() const { return static_cast<int>(GetVisibleColumns().size()); }

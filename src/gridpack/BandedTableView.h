@@ -114,6 +114,9 @@ class TcxGridBand {
   TcxGridBandedColumn* Columns(int AIndex) const;  // list-index error when out of range
   // The rows of columns, top to bottom, each left to right (ColIndex).
   int RowCount() const { return static_cast<int>(FRows.size()); }
+  // The columns of row ARowIndex, left to right (list-index error when out
+  // of range); walking the rows reaches every column in Columns order.
+  const std::vector<TcxGridBandedColumn*>& RowColumns(int ARowIndex) const;
   // The lines the band's columns take: the sum over its rows that hold a
   // visible column of the row's line count (the largest Position.LineCount
   // of its visible columns); for a band with visible child bands, the
@@ -150,7 +153,9 @@ class TcxGridBand {
   // ColIndex follow its place.
   void RemoveColumn(TcxGridBandedColumn* AColumn);
   void InsertColumn(TcxGridBandedColumn* AColumn, int ARowIndex, int AColIndex);
-  void Renumber();
+  // Sets RowIndex and ColIndex of the columns from row ARow, place ACol on
+  // (the rows after ARow from their first place).
+  void Renumber(size_t ARow = 0, size_t ACol = 0);
 };
 
 // The bands of a view, in index order (the order they were added).
@@ -177,6 +182,9 @@ class TcxGridBands {
   // then the scrolling ones, then right-fixed, each group by ColIndex).
   int RootBandCount() const;
   TcxGridBand* RootBands(int AIndex) const;  // list-index error when out of range
+  // The root bands in that order at once (loops over all root bands use
+  // this rather than RootBands(i)).
+  std::vector<TcxGridBand*> OrderedRootBands() const;
   // The view's line count: the largest line count of its visible root bands
   // (0 when there is none).  Bands (BandedTableViewInfo.h) lay their column
   // rows out in as many lines.
@@ -300,6 +308,7 @@ class TcxGridBandedTableView : public TcxGridTableView {
   int VisibleIndexOf(const TcxCustomGridTableItem* AItem) const override;
   // The same list at once.
   std::vector<TcxGridBandedColumn*> GetVisibleColumns() const;
+  std::vector<TcxCustomGridTableItem*> GetVisibleItems() const override;
 
   TcxGridBands* Bands() const { return FBands.get(); }
   // The same object as the table view's OptionsView, with the band options.

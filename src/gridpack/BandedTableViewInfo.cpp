@@ -39,24 +39,52 @@ std::vector<TcxGridBand*> ShownChildBands(const TcxGridBand* ABand) {
 
 std::vector<TcxGridBand*> ShownRootBands(const TcxGridBands& ABands) {
   std::vector<TcxGridBand*> roots;
-  for (int i = 0; i < ABands.RootBandCount(); ++i)
-    if (ABands.RootBands(i)->Visible()) roots.push_back(ABands.RootBands(i));
+  for (TcxGridBand* band : ABands.OrderedRootBands())
+    if (band->Visible()) roots.push_back(band);
   return roots;
 }
 
-// The visible columns of each row that holds one.
+// The visible columns of each row that holds one (rows whose columns are
+// all hidden leave no row behind).
 std::vector<std::vector<TcxGridBandedColumn*>> VisibleRows(const TcxGridBand* ABand) {
   std::vector<std::vector<TcxGridBandedColumn*>> rows;
-  for (int i = 0; i < ABand->ColumnCount(); ++i) {
-    TcxGridBandedColumn* column = ABand->Columns(i);
-    if (!column->Visible()) continue;
-    const size_t row = static_cast<size_t>(column->Position().RowIndex());
-    // Rows are numbered without gaps; rows whose columns are all hidden
-    // leave no row behind.
-    if (rows.empty() || static_cast<size_t>(rows.back().front()->Position().RowIndex()) != row) rows.emplace_back();
-    rows.back().push_back(column);
+  for (int r = 0; r < ABand->RowCount(); ++r) {
+    std::vector<TcxGridBandedColumn*> shown;
+    for (TcxGridBandedColumn* column : ABand->RowColumns(r))
+      if (column->Visible()) shown.push_back(column);
+    if (!shown.empty()) rows.push_back(std::move(shown));
   }
   return rows;
+}
+
+// Whether each band of ABands is shown (it and every band above it are
+// visible), by index; one walk up per band at most, shared by the bands
+// below it.
+std::vector<bool> ActuallyVisibleBands(const TcxGridBands& ABands) {
+  std::unordered_map<const TcxGridBand*, bool> known;
+  known.reserve(static_cast<size_t>(ABands.Count()));
+  std::vector<const TcxGridBand*> path;
+  std::vector<bool> shown(static_cast<size_t>(ABands.Count()));
+  for (int i = 0; i < ABands.Count(); ++i) {
+    path.clear();
+    const TcxGridBand* band = ABands.Items(i);
+    bool visible = true;
+    for (; band; band = band->ParentBand()) {
+      if (auto it = known.find(band); it != known.end()) {
+        visible = it->second;
+        break;
+      }
+      path.push_back(band);
+    }
+    // From the top of the path down: a band is shown when it is visible and
+    // the one above it is shown.
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      visible = visible && (*it)->Visible();
+      known.emplace(*it, visible);
+    }
+    shown[static_cast<size_t>(i)] = known[ABands.Items(i)];
+  }
+  return shown;
 }
 
 int LevelCount(const TcxGridBand* ABand) {
@@ -114,9 +142,10 @@ void TcxGridBandedTableViewInfo::CalculateHeader(int ATop, const TRect& ABounds)
     if (FBandHeaderHeight <= 0) {
       int textHeight = 0;
       TcxViewParams params;
+      const std::vector<bool> shown = ActuallyVisibleBands(*view->Bands());
       for (int i = 0; i < view->Bands()->Count(); ++i) {
         TcxGridBand* band = view->Bands()->Items(i);
-        if (!band->ActuallyVisible()) continue;
+        if (!shown[static_cast<size_t>(i)]) continue;
         view->Styles()->GetBandHeaderParams(band, params);
         textHeight = std::max(textHeight, TextHeight(*params.Font));
       }

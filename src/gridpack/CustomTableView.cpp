@@ -51,8 +51,11 @@ void TcxCustomGridTableItem::SetDataBinding(std::unique_ptr<TcxGridItemDataBindi
 
 int TcxCustomGridTableItem::Index() const {
   const auto& items = FGridView->FItems;
+  if (FIndexGuess >= 0 && static_cast<size_t>(FIndexGuess) < items.size() &&
+      items[static_cast<size_t>(FIndexGuess)].get() == this)
+    return FIndexGuess;
   for (size_t i = 0; i < items.size(); ++i)
-    if (items[i].get() == this) return static_cast<int>(i);
+    if (items[i].get() == this) return FIndexGuess = static_cast<int>(i);
   return -1;
 }
 
@@ -64,6 +67,7 @@ void TcxCustomGridTableItem::SetIndex(int AIndex) {
   std::unique_ptr<TcxCustomGridTableItem> self = std::move(items[static_cast<size_t>(from)]);
   items.erase(items.begin() + from);
   items.insert(items.begin() + to, std::move(self));
+  FGridView->RenumberItems(std::min(from, to), std::max(from, to));
 }
 
 int TcxCustomGridTableItem::VisibleIndex() const { return FGridView->VisibleIndexOf(this); }
@@ -214,7 +218,13 @@ TcxCustomGridTableItem* TcxCustomGridTableView::Items(int AIndex) const {
 
 TcxCustomGridTableItem* TcxCustomGridTableView::CreateItem() {
   FItems.push_back(NewItem());
+  FItems.back()->FIndexGuess = ItemCount() - 1;
   return FItems.back().get();
+}
+
+void TcxCustomGridTableView::RenumberItems(int AFrom, int ATo) {
+  const int last = std::min(ATo, ItemCount() - 1);
+  for (int i = std::max(AFrom, 0); i <= last; ++i) FItems[static_cast<size_t>(i)]->FIndexGuess = i;
 }
 
 void TcxCustomGridTableView::ItemRemoving(TcxCustomGridTableItem* AItem) {
@@ -226,6 +236,7 @@ void TcxCustomGridTableView::DeleteItem(int AIndex) {
   TcxCustomGridTableItem* item = Items(AIndex);
   ItemRemoving(item);
   FItems.erase(FItems.begin() + AIndex);
+  RenumberItems(AIndex, ItemCount() - 1);
 }
 
 void TcxCustomGridTableView::ClearItems() {
@@ -251,6 +262,13 @@ int TcxCustomGridTableView::VisibleIndexOf(const TcxCustomGridTableItem* AItem) 
     if (item->Visible()) ++index;
   }
   return -1;
+}
+
+std::vector<TcxCustomGridTableItem*> TcxCustomGridTableView::GetVisibleItems() const {
+  std::vector<TcxCustomGridTableItem*> items;
+  for (const auto& item : FItems)
+    if (item->Visible()) items.push_back(item.get());
+  return items;
 }
 
 TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByDataIndex(int ADataIndex) const {

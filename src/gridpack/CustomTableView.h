@@ -154,6 +154,10 @@ class TcxCustomGridTableItem : public TComponent {
   mutable std::unique_ptr<TcxCustomEditProperties> FDefaultProperties;
   mutable const TcxValueType* FDefaultPropertiesType = nullptr;
   std::unique_ptr<TcxCustomGridTableItemStyles> FStyles;
+  // The item's place in the view's collection as last known; the view keeps
+  // it current when items are added, moved or freed, and Index() checks it
+  // (a wrong guess falls back to a search).
+  mutable int FIndexGuess = -1;
 };
 
 // Style slots of every table-kind view, in the documents' order.
@@ -263,6 +267,9 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   virtual TcxCustomGridTableItem* VisibleItems(int AIndex) const;  // list-index error when out of range
   // The position of AItem among the visible items; -1 when it is not shown.
   virtual int VisibleIndexOf(const TcxCustomGridTableItem* AItem) const;
+  // The visible items at once, in the order of VisibleItems (one walk:
+  // loops over all visible items use this rather than VisibleItems(i)).
+  virtual std::vector<TcxCustomGridTableItem*> GetVisibleItems() const;
   // The item whose data index is ADataIndex; nullptr when none.
   TcxCustomGridTableItem* FindItemByDataIndex(int ADataIndex) const;
 
@@ -303,6 +310,8 @@ class TcxCustomGridTableView : public TcxCustomGridView {
 
  private:
   friend class TcxCustomGridTableItem;
+  // Sets the known places of the items from AFrom to ATo (inclusive, clamped).
+  void RenumberItems(int AFrom, int ATo);
   friend class TcxGridItemDataBinding;
   std::vector<std::unique_ptr<TcxCustomGridTableItem>> FItems;
   int FNextDataIndex = 0;

@@ -58,24 +58,24 @@ void TcxGridTableViewInfo::Calculate(int AFirstRecordIndex, const TRect& ABounds
   FIndicatorWidth = options.Indicator ? std::max(0, options.IndicatorWidth) : 0;
   FFirstItemAdditionalWidth = LevelIndent() * (view->GroupedColumnCount() + (view->IsMaster() ? 1 : 0));
 
-  const int columns = view->VisibleColumnCount();
+  const std::vector<TcxCustomGridTableItem*> columns = view->GetVisibleItems();
   FHeaderHeight = options.HeaderHeight;
   if (FHeaderHeight <= 0) {
     FHeaderHeight = 0;
-    for (int i = 0; i < columns; ++i) {
-      styles->GetHeaderParams(view->VisibleColumns(i), params);
+    for (TcxCustomGridTableItem* column : columns) {
+      styles->GetHeaderParams(static_cast<TcxGridColumn*>(column), params);
       FHeaderHeight = std::max(FHeaderHeight, TextHeight(*params.Font) + 4);
     }
-    if (columns == 0) FHeaderHeight = TextHeight(view->Font()) + 4;
+    if (columns.empty()) FHeaderHeight = TextHeight(view->Font()) + 4;
   }
   FDataRowHeight = options.DataRowHeight;
   if (FDataRowHeight <= 0) {
     FDataRowHeight = 0;
-    for (int i = 0; i < columns; ++i) {
-      styles->GetContentParams(nullptr, view->VisibleColumns(i), params);
+    for (TcxCustomGridTableItem* column : columns) {
+      styles->GetContentParams(nullptr, column, params);
       FDataRowHeight = std::max(FDataRowHeight, TextHeight(*params.Font) + 4);
     }
-    if (columns == 0) FDataRowHeight = TextHeight(view->Font()) + 4;
+    if (columns.empty()) FDataRowHeight = TextHeight(view->Font()) + 4;
   }
   FGroupRowHeight = options.GroupRowHeight;
   if (FGroupRowHeight <= 0) {
@@ -106,11 +106,11 @@ TcxGridColumnHeaderViewInfo TcxGridTableViewInfo::MakeHeaderCell(TcxGridColumn* 
 void TcxGridTableViewInfo::CalculateHeader(int ATop, const TRect& ABounds) {
   // The header cells, left to right, moved by the horizontal scroll position.
   const TcxGridTableView* view = GridView();
-  const int columns = view->VisibleColumnCount();
+  const std::vector<TcxCustomGridTableItem*> columns = view->GetVisibleItems();
   int x = ABounds.Left + FIndicatorWidth - view->Controller()->LeftPos();
   FDataWidth = 0;
-  for (int i = 0; i < columns; ++i) {
-    TcxGridColumn* column = view->VisibleColumns(i);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    auto* column = static_cast<TcxGridColumn*>(columns[i]);
     int width = column->Width() + (i == 0 ? FFirstItemAdditionalWidth : 0);
     FHeader.FItems.push_back(MakeHeaderCell(column, {x, ATop, x + width, ATop + FHeaderHeight}));
     x += width;

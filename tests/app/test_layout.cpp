@@ -225,6 +225,27 @@ TEST_F(LayoutApplyTest, DefaultViewHasOneBandAndEditorsByFieldType) {
   EXPECT_EQ(static_cast<TcxSpinEditProperties*>(Column(0)->Properties())->ValueType, vtInt);
 }
 
+// A chain of bands as deep as the view can lay out is read (each band in the
+// one after it); one band deeper is refused with the deepest band named.
+TEST(LayoutParse, BandsNestOnlySoDeep) {
+  auto chain = [](int ACount, bool AParentsFirst) {
+    std::string text = R"({"bands": [)";
+    for (int i = 0; i < ACount; ++i) {
+      const int parent = AParentsFirst ? i - 1 : i + 1;
+      text += i ? "," : "";
+      text += parent >= 0 && parent < ACount ? "{\"band\": " + std::to_string(parent) + "}" : "{}";
+    }
+    return text + "]}";
+  };
+  // (Each reading of so long a list takes a while in a sanitized build: one
+  // chain each way.)
+  EXPECT_EQ(ParseLayout(chain(app::MaxBandDepth, false), "t.json").Bands.size(),
+            static_cast<size_t>(app::MaxBandDepth));
+  EXPECT_EQ(MessageOf<Exception>([&] { ParseLayout(chain(app::MaxBandDepth + 1, true), "t.json"); }),
+            "layout t.json: band " + std::to_string(app::MaxBandDepth + 1) + ": \"band\": bands nest at most " +
+                std::to_string(app::MaxBandDepth) + " deep");
+}
+
 TEST(DefaultColumnWidths, FitCaptionsAndTheFirstRecordsTextsWithinBounds) {
   testing::TViewForm form;
   form.Define({{"moment", ftDateTime},

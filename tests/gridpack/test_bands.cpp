@@ -3,6 +3,7 @@
 // options and styles shared with the table view, and copies of views.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,77 @@ TEST(Bands, RowsAndLineCounts) {
   v.A->SetVisible(false);
   v.C->SetVisible(false);
   EXPECT_EQ(v.View.Bands()->LineCount(), 0);
+}
+
+// Every column's collection index and place in its band stay what the lists
+// say through any series of moves, band changes and deletions (the view and
+// the bands keep these numbers as they go rather than searching for them).
+TEST(Bands, IndexesAndPlacesStayTrueThroughAnySeriesOfChanges) {
+  TBandedView v;
+  TcxGridBand* bands[] = {v.A, v.B, v.C};
+  for (int i = 0; i < 24; ++i) v.Column("c" + std::to_string(i), bands[i % 3], i % 4);
+  std::mt19937 random(7);
+  auto pick = [&](int ACount) { return static_cast<int>(random() % static_cast<unsigned>(ACount)); };
+  for (int step = 0; step < 400 && v.View.ColumnCount() > 1; ++step) {
+    TcxGridBandedColumn* column = v.View.Columns(pick(v.View.ColumnCount()));
+    switch (pick(6)) {
+      case 0:
+        column->Position().SetColIndex(pick(8));
+        break;
+      case 1:
+        column->Position().SetRowIndex(pick(6));
+        break;
+      case 2:
+        column->Position().SetBand(pick(4) == 0 ? nullptr : bands[pick(3)]);
+        break;
+      case 3:
+        column->SetIndex(pick(v.View.ColumnCount()));
+        break;
+      case 4:
+        if (step % 5 == 0) v.View.DeleteColumn(pick(v.View.ColumnCount()));
+        break;
+      default:
+        v.Column("n" + std::to_string(step), bands[pick(3)], pick(5));
+        break;
+    }
+    SCOPED_TRACE(step);
+    for (int i = 0; i < v.View.ColumnCount(); ++i) ASSERT_EQ(v.View.Columns(i)->Index(), i);
+    for (TcxGridBand* band : bands)
+      for (int r = 0; r < band->RowCount(); ++r) {
+        ASSERT_FALSE(band->RowColumns(r).empty());
+        for (size_t c = 0; c < band->RowColumns(r).size(); ++c) {
+          const TcxGridBandedColumnPosition& position = band->RowColumns(r)[c]->Position();
+          ASSERT_EQ(position.Band(), band);
+          ASSERT_EQ(position.RowIndex(), r);
+          ASSERT_EQ(position.ColIndex(), static_cast<int>(c));
+        }
+      }
+  }
+}
+
+// A band cannot go into itself or into a band below it, however deep the
+// tree and whichever end is the long one.
+TEST(Bands, NoBandGoesIntoItsOwnTree) {
+  TcxGridBandedTableView view;
+  std::vector<TcxGridBand*> chain{view.Bands()->Add()};
+  for (int i = 1; i < 300; ++i) {
+    chain.push_back(view.Bands()->Add());
+    chain.back()->Position().SetBand(chain[static_cast<size_t>(i) - 1]);
+  }
+  TcxGridBand* other = view.Bands()->Add();
+  EXPECT_THROW(chain.front()->Position().SetBand(chain.back()), EInvalidOperation);
+  EXPECT_THROW(chain[100]->Position().SetBand(chain[250]), EInvalidOperation);
+  EXPECT_THROW(chain[5]->Position().SetBand(chain[5]), EInvalidOperation);
+  EXPECT_TRUE(chain.front()->Contains(chain.back()));
+  EXPECT_FALSE(chain.back()->Contains(chain.front()));
+  EXPECT_FALSE(other->Contains(chain[10]));
+  // A deep band may take a whole tree, and a tree may go under another one.
+  other->Position().SetBand(chain.back());
+  EXPECT_EQ(other->RootBand(), chain.front());
+  TcxGridBand* root = view.Bands()->Add();
+  chain.front()->Position().SetBand(root);
+  EXPECT_EQ(other->RootBand(), root);
+  EXPECT_THROW(root->Position().SetBand(other), EInvalidOperation);
 }
 
 TEST(Bands, ChildBandsFormATree) {

@@ -110,6 +110,54 @@ TEST_F(BandedViewExport, ChildBandsAndTheirColumnsKeepTheirDistanceFromTheRootBa
   ExpectMerge(p, 1, 0, 1, 2);  // the parent's header spans its child bands
 }
 
+// A band's background shows where neither its child bands nor its columns
+// cover it, down to the bottom of the header, with its outline; under its
+// child bands theirs shows.  P is wider than its child bands Q and R, and Q
+// wider than its column; S is covered by its child band T, which is wider
+// than its own child band U.
+TEST_F(BandedViewExport, BandBackgroundsShowBesideTheirChildBandsAndColumns) {
+  const TColor red = 0x0000C0, green = 0x00C000, blue = 0xC00000, yellow = 0x00C0C0, cyan = 0xC0C000;
+  TcxGridBand* p = AddBand("P");
+  TcxGridBand* q = AddBand("Q", p);
+  TcxGridBand* r = AddBand("R", p);
+  TcxGridBand* s = AddBand("S");
+  TcxGridBand* t = AddBand("T", s);
+  TcxGridBand* u = AddBand("U", t);
+  p->SetWidth(150);
+  q->SetWidth(60);
+  t->SetWidth(50);
+  const std::pair<TcxGridBand*, TColor> colours[] = {{p, red}, {q, green}, {r, blue}, {s, yellow}, {t, cyan}};
+  for (const auto& [band, colour] : colours) band->Styles()->SetBackground(ColorStyle(colour));
+  AddBandedColumn("q1", q, 40);
+  AddBandedColumn("r1", r, 50);
+  AddBandedColumn("u1", u, 30);
+  AddRow({Variant("1"), Variant("2"), Variant("3")});
+
+  TRecordingProvider& x = *Export();
+  // Columns: q1, Q beside it, r1, P beside R, u1, T beside U.  Rows: root
+  // band headers, Q R T, U (Q and R reach down to it), column headers, data.
+  ASSERT_EQ(x.ColumnWidths, (std::map<int, int>{{0, 40}, {1, 20}, {2, 50}, {3, 40}, {4, 30}, {5, 20}}));
+  ASSERT_EQ(x.RowCount, 5);
+  struct TCell {
+    int Col, Row;
+    TColor Colour;
+    bool Right, Bottom;
+  } cells[] = {
+      {3, 1, red, true, false},  {3, 2, red, true, false},  {3, 3, red, true, true},
+      {1, 3, green, true, true}, {5, 2, cyan, true, false}, {5, 3, cyan, true, true},
+  };
+  for (const TCell& c : cells) {
+    SCOPED_TRACE(std::to_string(c.Col) + "," + std::to_string(c.Row));
+    EXPECT_EQ(x.StyleOf(c.Col, c.Row).BrushBkColor, static_cast<uint32_t>(c.Colour));
+    EXPECT_EQ(HasBorder(x, c.Col, c.Row, cxBorderRight), c.Right);
+    EXPECT_EQ(HasBorder(x, c.Col, c.Row, cxBorderBottom), c.Bottom);
+    EXPECT_FALSE(HasBorder(x, c.Col, c.Row, cxBorderLeft));
+  }
+  // S's own background shows nowhere: T covers it whole.
+  for (int row = 1; row < x.RowCount; ++row)
+    for (int col = 4; col < 6; ++col) EXPECT_NE(x.StyleOf(col, row).BrushBkColor, static_cast<uint32_t>(yellow));
+}
+
 TEST_F(BandedViewExport, HiddenBandOrColumnHeadersLetTheRecordsMoveUp) {
   struct TCase {
     bool BandHeaders, Header;
