@@ -106,7 +106,7 @@ int TTerminalGrid::ColumnChars(TcxGridColumn* AColumn) const {
 
 std::vector<TcxGridColumn*> TTerminalGrid::ShownColumns(TcxGridTableView& AView) const {
   std::vector<TcxGridColumn*> columns;
-  for (int i = 0; i < AView.VisibleColumnCount(); ++i) columns.push_back(AView.VisibleColumns(i));
+  for (TcxCustomGridTableItem* item : AView.GetVisibleItems()) columns.push_back(static_cast<TcxGridColumn*>(item));
   if (&AView == &FView && FLeftCol > 0)
     columns.erase(columns.begin(), columns.begin() + std::min<size_t>(FLeftCol, columns.size()));
   return columns;

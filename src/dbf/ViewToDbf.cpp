@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "gridpack/DBBandedTableView.h"
@@ -96,9 +97,13 @@ namespace {
 // The field list: one entry per visible column, in column index order.
 void BuildFieldList(TcxGridDBBandedTableView* AView, std::vector<TExportColumn>& AColumns,
                     std::vector<TDBFFieldStruct>& AFields) {
+  // The visible items are listed once (asking each column for its visible
+  // place would walk the view once per column).
+  const std::vector<TcxCustomGridTableItem*> visible = AView->GetVisibleItems();
+  const std::unordered_set<const TcxCustomGridTableItem*> shown(visible.begin(), visible.end());
   for (int i = 0; i < AView->ColumnCount(); ++i) {
     TcxGridDBBandedColumn* column = AView->Columns(i);
-    if (column->VisibleIndex() < 0) continue;  // hidden, or outside the shown bands
+    if (!shown.count(column)) continue;  // hidden, or outside the shown bands
     TField* field = column->DataBinding()->Field();
     TDBFFieldStruct entry = FieldToDBFField(field);
     // (appending to a one-letter string, not "F" + ..., avoids a GCC 12
