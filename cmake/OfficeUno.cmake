@@ -13,6 +13,7 @@ set(KV_OFFICE_DIR "/usr/lib/libreoffice" CACHE PATH "The office suite's installa
 set(KV_UNO_TYPES
   com.sun.star.awt.XWindow
   com.sun.star.beans.PropertyValue
+  com.sun.star.beans.XPropertySet
   com.sun.star.bridge.UnoUrlResolver
   com.sun.star.connection.NoConnectException
   com.sun.star.container.XEnumeration
@@ -37,7 +38,8 @@ set(KV_UNO_TYPES
   com.sun.star.text.XTextTablesSupplier
   com.sun.star.uno.DeploymentException
   com.sun.star.uno.XComponentContext
-  com.sun.star.util.XCloseable)
+  com.sun.star.util.XCloseable
+  com.sun.star.view.XViewSettingsSupplier)
 
 function(kv_add_office_uno target)
   set(KV_HAVE_UNO OFF PARENT_SCOPE)

@@ -1,9 +1,10 @@
-// The word processor's command set on the in-memory document, and the HTML
-// form of a table that the office service imports.
+// The word processor's command set on the in-memory document, and the
+// OpenDocument package of a table that the office service imports.
 #include <gtest/gtest.h>
 
 #include "platform/WordDocument.h"
-#include "platform/WordHtml.h"
+#include "platform/LittleEndian.h"
+#include "platform/WordOdt.h"
 #include "platform/WordProcessor.h"
 
 namespace kv {
@@ -71,24 +72,63 @@ TEST(WordDocument, CommandsItCannotCarryOutRaise) {
   EXPECT_THROW(fresh.TextToTable(0, 0), EOleException);
 }
 
-TEST(WordHtml, CellsEscapedAndLineBreaks) {
+// The content of the package (its entries are stored, so the XML lies in
+// the package as it is).
+TEST(WordOdt, CellTextsKeptExactly) {
   TWordTable table;
   table.Columns = 2;
-  table.Rows = {{"a<b>&\"c\"", "一\v二"}, {"", "x"}};
-  std::string html = WordTableHtml(table);
-  EXPECT_NE(html.find("<tr><td>a&lt;b&gt;&amp;&quot;c&quot;</td><td>一<br>二</td></tr>"), std::string::npos);
-  EXPECT_NE(html.find("<tr><td></td><td>x</td></tr>"), std::string::npos);
-  EXPECT_NE(html.find("charset=utf-8"), std::string::npos);
+  table.Rows = {{"a<b>&\"c\"", "\xE4\xB8\x80\v\xE4\xBA\x8C"}, {" a  b ", "x\ty"}, {"", "p\x01q"}};
+  const std::string package = WordTableOdt(table);
+  auto cell = [](const std::string& AText) { return "office:value-type=\"string\"><text:p>" + AText + "</text:p>"; };
+  for (const std::string& want : {cell("a&lt;b&gt;&amp;&quot;c&quot;"),
+                                  cell("\xE4\xB8\x80<text:line-break/>\xE4\xBA\x8C"),
+                                  cell("<text:s/>a <text:s/>b<text:s/>"), cell("x<text:tab/>y"), cell(""),
+                                  cell("pq")})
+    EXPECT_NE(package.find(want), std::string::npos) << want;
+  // A character XML cannot carry is left out and the cell set on its own.
+  EXPECT_FALSE(OdtCarriesCellText("p\x01q"));
+  EXPECT_FALSE(OdtCarriesCellText("a\rb"));
+  for (const char* carried : {"", " a  b ", "x\ty", "\xE4\xB8\x80\v\xE4\xBA\x8C", "<&>"})
+    EXPECT_TRUE(OdtCarriesCellText(carried)) << carried;
 }
 
-TEST(WordHtml, CellsHtmlCannotCarryExactly) {
-  const struct {
-    const char* Text;
-    bool Carried;
-  } cases[] = {{"", true},        {"a b", true},     {"一\v二", true},  {" a", false}, {"a ", false},
-               {"a  b", false},   {"a\tb", false},   {"\va", false},    {"a\v", false}, {"a \vb", false},
-               {"a\x01", false}, {"中文 text", true}};
-  for (const auto& c : cases) EXPECT_EQ(HtmlCarriesCellText(c.Text), c.Carried) << c.Text;
+TEST(WordOdt, ColumnsAsWideAsTheirTextsWithinBounds) {
+  TWordTable table;
+  table.Columns = 3;
+  table.Rows = {{"id", "name", "note"}, {"1", "\xE8\x9E\xBA\xE4\xB8\x9D\xE5\x88\x80", std::string(200, 'x')}};
+  const std::string package = WordTableOdt(table);
+  auto width = [&](int AColumn) {
+    const std::string key = "style:name=\"C" + std::to_string(AColumn) + "\"";
+    const size_t at = package.find("style:column-width=\"", package.find(key));
+    return std::stod(package.substr(at + 20));
+  };
+  // "id" at the least share (3), three wide characters (6), 200 characters at the most (12).
+  EXPECT_NEAR(width(0) / width(1), 3.0 / 6.0, 1e-3);
+  EXPECT_NEAR(width(2) / width(1), 12.0 / 6.0, 1e-3);
+  EXPECT_NEAR(width(0) + width(1) + width(2), 17.0, 1e-2);
+}
+
+TEST(WordOdt, PackageIsAStoredZipWithItsMediaTypeFirst) {
+  const std::string zip = StoredZip({{"a.txt", "123456789"}, {"b", ""}});
+  ASSERT_GE(zip.size(), 30u);
+  EXPECT_EQ(zip.substr(0, 4), std::string("PK\x03\x04"));
+  EXPECT_EQ(GetU32(zip.data() + 14), 0xCBF43926u);  // the CRC-32 check value of "123456789"
+  EXPECT_EQ(GetU32(zip.data() + 18), 9u);
+  EXPECT_EQ(zip.substr(30, 5), "a.txt");
+  EXPECT_EQ(zip.substr(35, 9), "123456789");
+  // The end record: two entries, its directory right behind the data.
+  const size_t end = zip.size() - 22;
+  EXPECT_EQ(GetU32(zip.data() + end), 0x06054B50u);
+  EXPECT_EQ(GetU16(reinterpret_cast<const uint8_t*>(zip.data()) + end + 10), 2);
+  const uint32_t directory = GetU32(zip.data() + end + 16);
+  EXPECT_EQ(GetU32(zip.data() + directory), 0x02014B50u);
+
+  TWordTable table;
+  table.Columns = 1;
+  table.Rows = {{"x"}};
+  const std::string package = WordTableOdt(table);
+  EXPECT_EQ(package.substr(30, 8), "mimetype");
+  EXPECT_EQ(package.substr(38, 39), "application/vnd.oasis.opendocument.text");
 }
 
 }  // namespace

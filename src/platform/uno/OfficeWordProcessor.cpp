@@ -1,8 +1,8 @@
 // The word processor service over the office suite's component bridge.
 //
 // The commands work on a TWordDocument held here; the office document is
-// made to match it when it is saved (one HTML import per table, the rare
-// cell that HTML cannot carry exactly set on its own), and, for a document
+// made to match it when it is saved (one import of an OpenDocument package
+// per table, the rare cell that XML cannot carry set on its own), and, for a document
 // the user watches, every few tenths of a second while it is typed (new rows
 // of a growing table go over in batches).  Either way the rows cross the
 // process boundary in bulk, never a call per cell.
@@ -19,6 +19,7 @@
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -39,10 +40,11 @@
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XViewSettingsSupplier.hpp>
 #include <osl/file.hxx>
 
 #include "platform/WordDocument.h"
-#include "platform/WordHtml.h"
+#include "platform/WordOdt.h"
 #include "platform/uno/OfficeProcess.h"
 
 namespace kv {
@@ -208,6 +210,16 @@ void TOfficeWordProcessor::FileNew() {
     FDocument = desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, args);
     if (!FDocument.is()) throw uno::RuntimeException("the office made no text document");
   });
+  if (!visible) {
+    // A document nobody watches is laid out as one long page: laying a big
+    // table out in pages takes the office time that grows with the square
+    // of its rows, and the saved file does not keep the view.
+    Guarded("FileNew", [&] {
+      uno::Reference<frame::XModel> model(FDocument, uno::UNO_QUERY_THROW);
+      uno::Reference<view::XViewSettingsSupplier> view(model->getCurrentController(), uno::UNO_QUERY);
+      if (view.is()) view->getViewSettings()->setPropertyValue("ShowOnlineLayout", uno::Any(true));
+    });
+  }
   FModel.Clear();
   FSynced.assign(1, TSyncedItem{});
   FSyncedChange = FModel.ChangeCount();
@@ -335,13 +347,13 @@ void TOfficeWordProcessor::Rebuild() {
   FSyncedChange = FModel.ChangeCount();
 }
 
-// Imports ATable at ACursor as an HTML page (written to a private temporary
-// file), then sets the cells HTML cannot carry exactly one by one.
+// Imports ATable at ACursor as an OpenDocument package (written to a private
+// temporary file), then sets the cells XML cannot carry one by one.
 void TOfficeWordProcessor::ImportTable(const uno::Reference<text::XTextCursor>& ACursor, const TWordTable& ATable,
                                        int AIndex) {
   std::string dir = std::filesystem::temp_directory_path().string() + "/kvpublic-word-XXXXXX";
   if (!::mkdtemp(dir.data())) throw EOleException("cannot make a temporary folder for the table");
-  std::string file = dir + "/table.html";
+  std::string file = dir + "/table.odt";
   struct TRemove {
     std::string Dir;
     ~TRemove() {
@@ -351,20 +363,20 @@ void TOfficeWordProcessor::ImportTable(const uno::Reference<text::XTextCursor>& 
   } remove{dir};
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    std::string html = WordTableHtml(ATable);
-    out.write(html.data(), static_cast<std::streamsize>(html.size()));
+    std::string package = WordTableOdt(ATable);
+    out.write(package.data(), static_cast<std::streamsize>(package.size()));
     if (!out) throw EOleException("cannot write the table to " + file);
   }
   uno::Reference<document::XDocumentInsertable> insertable(ACursor, uno::UNO_QUERY_THROW);
   uno::Sequence<beans::PropertyValue> args =
-      Properties({Property("FilterName", uno::Any(rtl::OUString("HTML (StarWriter)")))});
+      Properties({Property("FilterName", uno::Any(rtl::OUString("writer8")))});
   insertable->insertDocumentFromURL(FileUrl(file), args);
 
   uno::Reference<table::XCellRange> cells;
   for (size_t r = 0; r < ATable.Rows.size(); ++r)
     for (int c = 0; c < ATable.Columns; ++c) {
       const std::string& value = ATable.Rows[r][static_cast<size_t>(c)];
-      if (HtmlCarriesCellText(value)) continue;
+      if (OdtCarriesCellText(value)) continue;
       if (!cells.is()) cells.set(TableAt(AIndex), uno::UNO_QUERY_THROW);
       uno::Reference<text::XText>(cells->getCellByPosition(c, static_cast<sal_Int32>(r)), uno::UNO_QUERY_THROW)
           ->setString(OfficeText(value));
