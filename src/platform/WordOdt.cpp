@@ -15,7 +15,7 @@ namespace {
 // Bounds of a column's share, in text widths (an ASCII character 1, a wider
 // character 2), so that short columns stay readable and long texts wrap.
 constexpr int MinColumnShare = 3;
-constexpr int MaxColumnShare = 12;
+constexpr int MaxColumnShare = 20;
 // The table's width before the office fits it between the page margins.
 constexpr double TableWidthCm = 17.0;
 
@@ -97,7 +97,7 @@ std::string ContentXml(const TWordTable& ATable) {
   char buffer[160];
   std::snprintf(buffer, sizeof buffer,
                 "<style:style style:name=\"T\" style:family=\"table\"><style:table-properties "
-                "style:width=\"%.3fcm\" table:align=\"margins\"/></style:style>\n",
+                "style:width=\"%.3fcm\" table:align=\"left\"/></style:style>\n",
                 TableWidthCm);
   xml += buffer;
   for (int c = 0; c < columns; ++c) {

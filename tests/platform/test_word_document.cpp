@@ -102,9 +102,9 @@ TEST(WordOdt, ColumnsAsWideAsTheirTextsWithinBounds) {
     const size_t at = package.find("style:column-width=\"", package.find(key));
     return std::stod(package.substr(at + 20));
   };
-  // "id" at the least share (3), three wide characters (6), 200 characters at the most (12).
+  // "id" at the least share (3), three wide characters (6), 200 characters at the most (20).
   EXPECT_NEAR(width(0) / width(1), 3.0 / 6.0, 1e-3);
-  EXPECT_NEAR(width(2) / width(1), 12.0 / 6.0, 1e-3);
+  EXPECT_NEAR(width(2) / width(1), 20.0 / 6.0, 1e-3);
   EXPECT_NEAR(width(0) + width(1) + width(2), 17.0, 1e-2);
 }
 
