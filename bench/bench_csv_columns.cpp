@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/CsvLoader.h"
-#include "platform/MemDataSet.h"
+#include "load/CsvLoader.h"
+#include "platform/data/MemDataSet.h"
 
 namespace {
 

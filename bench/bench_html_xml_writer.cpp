@@ -29,7 +29,7 @@
 #include "BenchSource.h"
 #include "export/core/Export.h"
 #include "library/LibraryStartup.h"
-#include "platform/Streams.h"
+#include "platform/system/Streams.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string>
 
 #include "app/ExportForm.h"
-#include "app/Layout.h"
+#include "layout/Layout.h"
 #include "export/GridExport.h"
 #include "library/LibraryStartup.h"
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "gridpack/GridRecords.h"
 #include "gridpack/TableView.h"
 #include "library/LibraryStartup.h"
-#include "platform/Components.h"
+#include "platform/system/Components.h"
 #include "writers/text/TXTExportProvider.h"
 
 namespace {

@@ -27,9 +27,9 @@
 #include "BenchSource.h"
 #include "export/core/Export.h"
 #include "library/LibraryStartup.h"
-#include "platform/CodePage.h"
-#include "platform/Streams.h"
-#include "platform/SysUtils.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Streams.h"
+#include "platform/system/SysUtils.h"
 #include "writers/text/TXTExportProvider.h"
 
 namespace {

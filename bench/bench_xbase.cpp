@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dbf/XBase.h"
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 
 #ifdef KV_HAVE_SHAPELIB
 #include <shapefil.h>

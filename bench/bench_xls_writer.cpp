@@ -18,8 +18,8 @@
 
 #include "export/core/Export.h"
 #include "library/LibraryStartup.h"
-#include "platform/Streams.h"
-#include "platform/Variant.h"
+#include "platform/system/Streams.h"
+#include "platform/system/Variant.h"
 
 namespace {
 

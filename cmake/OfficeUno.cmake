@@ -1,5 +1,5 @@
 # The office suite's C++ component bridge, for the word processor service of
-# the platform layer (src/platform/uno/).  When the office SDK is found, the
+# the platform's office sub-layer (src/platform/office/uno/).  When the office SDK is found, the
 # headers of the office API the service uses are generated from the
 # installed type registries with the SDK's cppumaker, and the platform layer
 # is built with KV_HAVE_UNO and linked with the runtime libraries.  Without
@@ -80,7 +80,7 @@ function(kv_add_office_uno target)
     VERBATIM)
   add_custom_target(kv_uno_headers DEPENDS ${gen}/stamp)
 
-  file(GLOB uno_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/uno/*.cpp)
+  file(GLOB uno_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/office/uno/*.cpp)
   target_sources(${target} PRIVATE ${uno_sources})
   add_dependencies(${target} kv_uno_headers)
   set_source_files_properties(${uno_sources} PROPERTIES

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/DemoData.h"
+#include "app/demo/DemoData.h"
 #include "app/ExportRun.h"
 #include "app/PaintRun.h"
 #include "app/TerminalGrid.h"
 #include "library/LibraryStartup.h"
-#include "platform/CodePage.h"
-#include "platform/Files.h"
-#include "platform/Forms.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Files.h"
+#include "platform/ui/Forms.h"
 #include "writers/xls/XLSExportProvider.h"
 
 namespace kv::app {

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
+#include "platform/system/Exceptions.h"
 
 namespace kv::app {
 

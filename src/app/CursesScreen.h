@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/TerminalUI.h"
+#include "platform/ui/TerminalUI.h"
 
 namespace kv::app {
 

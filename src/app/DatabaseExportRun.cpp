@@ -5,10 +5,10 @@
 #include "app/ExportRun.h"
 #include "commands/AccessExport.h"
 #include "commands/GridExportAccess.h"
-#include "platform/DB.h"
-#include "platform/Files.h"
-#include "platform/Forms.h"
-#include "platform/ScriptedUI.h"
+#include "platform/data/DB.h"
+#include "platform/system/Files.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/ScriptedUI.h"
 
 namespace kv::app {
 

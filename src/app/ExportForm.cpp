@@ -6,11 +6,11 @@
 #include "gridpack/DBChartView.h"
 #include "gridpack/DBTableView.h"
 #include "gridpack/Grid.h"
-#include "platform/CodePage.h"
-#include "platform/CsvLoader.h"
-#include "platform/Files.h"
-#include "platform/MemDataSet.h"
-#include "platform/SqliteLoader.h"
+#include "platform/system/CodePage.h"
+#include "load/CsvLoader.h"
+#include "platform/system/Files.h"
+#include "platform/data/MemDataSet.h"
+#include "load/SqliteLoader.h"
 
 namespace kv::app {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "app/Layout.h"
-#include "platform/Components.h"
-#include "platform/LoadProgress.h"
+#include "layout/Layout.h"
+#include "platform/system/Components.h"
+#include "load/LoadProgress.h"
 
 namespace kv {
 class TMemDataSet;

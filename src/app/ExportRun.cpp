@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/ExportForm.h"
-#include "app/Layout.h"
+#include "layout/Layout.h"
 #include "app/Progress.h"
 #include "export/GridExport.h"
 #include "gridpack/DBBandedTableView.h"
@@ -17,11 +17,11 @@
 #include "commands/GridTotals.h"
 #include "commands/WordExport.h"
 #include "library/Exports.h"
-#include "platform/Files.h"
-#include "platform/Forms.h"
-#include "platform/MemDataSet.h"
-#include "platform/ScriptedUI.h"
-#include "platform/TerminalUI.h"
+#include "platform/system/Files.h"
+#include "platform/ui/Forms.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/ui/ScriptedUI.h"
+#include "platform/ui/TerminalUI.h"
 #include "writers/csv/CSVExportProvider.h"
 #include "writers/xls/XLSExportProvider.h"
 

@@ -7,15 +7,15 @@
 #include <optional>
 
 #include "app/ExportForm.h"
-#include "app/Layout.h"
+#include "layout/Layout.h"
 #include "gridpack/DataController.h"
 #include "gridpack/Grid.h"
 #include "gridpack/GridPainter.h"
 #include "gridpack/TableView.h"
 #include "library/Exports.h"
 #include "library/KvPanel.h"
-#include "platform/Canvas.h"
-#include "platform/Files.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/system/Files.h"
 
 namespace kv::app {
 

@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "platform/Forms.h"
+#include "platform/ui/Forms.h"
 
 namespace kv::app {
 

@@ -12,7 +12,7 @@
 
 #include "app/CursesScreen.h"
 #include "app/ExportForm.h"
-#include "app/Layout.h"
+#include "layout/Layout.h"
 #include "gridpack/BandedTableView.h"
 #include "gridpack/DataSummary.h"
 #include "gridpack/EditProperties.h"
@@ -20,9 +20,9 @@
 #include "gridpack/GridRecords.h"
 #include "gridpack/TableView.h"
 #include "library/Exports.h"
-#include "platform/Forms.h"
-#include "platform/MemDataSet.h"
-#include "platform/Menus.h"
+#include "platform/ui/Forms.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/ui/Menus.h"
 
 namespace kv::app {
 

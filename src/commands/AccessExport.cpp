@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "commands/ExportPrompt.h"
-#include "platform/Files.h"
-#include "platform/Forms.h"
-#include "platform/SysUtils.h"
+#include "platform/system/Files.h"
+#include "platform/ui/Forms.h"
+#include "platform/system/SysUtils.h"
 
 namespace kv {
 

@@ -16,9 +16,9 @@
 
 #include <string>
 
-#include "platform/ADODB.h"
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
+#include "platform/data/ADODB.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 
 namespace kv {
 

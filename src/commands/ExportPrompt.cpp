@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "export/core/ExportHelpers.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/Forms.h"
-#include "platform/UIService.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/system/Files.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/UIService.h"
 
 namespace kv {
 

@@ -7,7 +7,7 @@
 #include "commands/GridViews.h"
 #include "commands/WordExport.h"
 #include "gridpack/DBBandedTableView.h"
-#include "platform/DB.h"
+#include "platform/data/DB.h"
 
 namespace kv {
 

@@ -8,9 +8,9 @@
 #include "dbf/ViewToDbf.h"
 #include "export/GridExport.h"
 #include "gridpack/DBBandedTableView.h"
-#include "platform/Files.h"
-#include "platform/Forms.h"
-#include "platform/ShellAutomation.h"
+#include "platform/system/Files.h"
+#include "platform/ui/Forms.h"
+#include "platform/system/ShellAutomation.h"
 
 namespace kv {
 

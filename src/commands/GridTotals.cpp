@@ -5,8 +5,8 @@
 #include "commands/GridViews.h"
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/DataSummary.h"
-#include "platform/DB.h"
-#include "platform/DBFields.h"
+#include "platform/data/DB.h"
+#include "platform/data/DBFields.h"
 
 namespace kv {
 

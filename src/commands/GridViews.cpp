@@ -5,7 +5,7 @@
 
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/Grid.h"
-#include "platform/DB.h"
+#include "platform/data/DB.h"
 
 namespace kv {
 

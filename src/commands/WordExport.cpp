@@ -6,9 +6,9 @@
 
 #include "commands/GridViews.h"
 #include "gridpack/DBBandedTableView.h"
-#include "platform/DB.h"
-#include "platform/Forms.h"
-#include "platform/WordProcessor.h"
+#include "platform/data/DB.h"
+#include "platform/ui/Forms.h"
+#include "platform/office/WordProcessor.h"
 
 namespace kv {
 

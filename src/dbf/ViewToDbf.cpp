@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "gridpack/DBBandedTableView.h"
-#include "platform/DB.h"
-#include "platform/Forms.h"
-#include "platform/ReplacingFiles.h"
-#include "platform/ScopeGuards.h"
+#include "platform/data/DB.h"
+#include "platform/ui/Forms.h"
+#include "platform/system/ReplacingFiles.h"
+#include "platform/data/ScopeGuards.h"
 
 namespace kv {
 

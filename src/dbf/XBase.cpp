@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "dbf/XBaseFileFormat.h"
-#include "platform/CodePage.h"
-#include "platform/Files.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Files.h"
 
 namespace kv {
 

@@ -29,9 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Components.h"
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "platform/system/Components.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Streams.h"
 
 namespace kv {
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/LittleEndian.h"
+#include "platform/system/LittleEndian.h"
 
 namespace kv::xbase {
 

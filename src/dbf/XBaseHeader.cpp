@@ -8,9 +8,9 @@
 
 #include "dbf/XBase.h"
 #include "dbf/XBaseFileFormat.h"
-#include "platform/CodePage.h"
-#include "platform/Files.h"
-#include "platform/SysUtils.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Files.h"
+#include "platform/system/SysUtils.h"
 
 namespace kv {
 

@@ -10,7 +10,7 @@
 
 #include "dbf/XBase.h"
 #include "dbf/XBaseFileFormat.h"
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 
 namespace kv {
 

@@ -7,7 +7,7 @@
 #include "gridpack/AutoWidthObject.h"
 #include "gridpack/CardViewInfo.h"
 #include "gridpack/EditProperties.h"
-#include "platform/TextMetrics.h"
+#include "platform/graphics/TextMetrics.h"
 
 namespace kv {
 

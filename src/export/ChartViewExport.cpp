@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "gridpack/ChartView.h"
-#include "platform/Bitmap.h"
-#include "platform/CodePage.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/system/CodePage.h"
 
 namespace kv {
 

@@ -8,7 +8,7 @@
 #include "gridpack/Grid.h"
 #include "gridpack/GridRecords.h"
 #include "gridpack/TableViewInfo.h"
-#include "platform/ScopeGuards.h"
+#include "platform/data/ScopeGuards.h"
 
 namespace kv {
 

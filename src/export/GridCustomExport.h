@@ -30,9 +30,9 @@
 #include "export/GridExportMessages.h"
 #include "export/core/Export.h"
 #include "gridpack/Styles.h"
-#include "platform/Fonts.h"
-#include "platform/Types.h"
-#include "platform/Variant.h"
+#include "platform/graphics/Fonts.h"
+#include "platform/system/Types.h"
+#include "platform/system/Variant.h"
 
 namespace kv {
 

@@ -9,7 +9,7 @@
 #include "gridpack/DataSummary.h"
 #include "gridpack/EditProperties.h"
 #include "gridpack/GridRecords.h"
-#include "platform/TextMetrics.h"
+#include "platform/graphics/TextMetrics.h"
 
 namespace kv {
 

@@ -8,7 +8,7 @@
 #include "gridpack/EditProperties.h"
 #include "gridpack/GridRecords.h"
 #include "gridpack/ValueTypes.h"
-#include "platform/DBFields.h"
+#include "platform/data/DBFields.h"
 
 namespace kv {
 

@@ -35,7 +35,7 @@
 
 #include "export/GridCustomExport.h"
 #include "gridpack/TableView.h"
-#include "platform/LargeMemory.h"
+#include "platform/system/LargeMemory.h"
 
 namespace kv {
 

@@ -6,7 +6,7 @@
 #include "gridpack/DataSummary.h"
 #include "gridpack/GridRecords.h"
 #include "gridpack/TableViewInfo.h"
-#include "platform/TextMetrics.h"
+#include "platform/graphics/TextMetrics.h"
 
 namespace kv {
 

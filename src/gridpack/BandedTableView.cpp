@@ -7,7 +7,7 @@
 
 #include "gridpack/BandedTableViewInfo.h"
 #include "gridpack/DataController.h"
-#include "platform/Exceptions.h"
+#include "platform/system/Exceptions.h"
 
 namespace kv {
 

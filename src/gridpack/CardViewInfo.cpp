@@ -6,7 +6,7 @@
 
 #include "gridpack/CardView.h"
 #include "gridpack/CardViewRowLayout.h"
-#include "platform/TextMetrics.h"
+#include "platform/graphics/TextMetrics.h"
 
 namespace kv {
 

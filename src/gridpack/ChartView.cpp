@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "gridpack/ChartViewInfo.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Exceptions.h"
-#include "platform/SysUtils.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/SysUtils.h"
 
 namespace kv {
 

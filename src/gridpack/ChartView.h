@@ -29,10 +29,10 @@
 
 #include "gridpack/DataController.h"
 #include "gridpack/GridView.h"
-#include "platform/Fonts.h"
-#include "platform/Graphics.h"
-#include "platform/Types.h"
-#include "platform/Variant.h"
+#include "platform/graphics/Fonts.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/system/Types.h"
+#include "platform/system/Variant.h"
 
 namespace kv {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Canvas.h"
-#include "platform/SysUtils.h"
-#include "platform/TextMetrics.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/system/SysUtils.h"
+#include "platform/graphics/TextMetrics.h"
 
 namespace kv {
 

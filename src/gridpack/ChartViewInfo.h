@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "gridpack/ChartView.h"
-#include "platform/Types.h"
+#include "platform/system/Types.h"
 
 namespace kv {
 

@@ -7,7 +7,7 @@
 #include "gridpack/Grid.h"
 #include "gridpack/GridRecords.h"
 #include "gridpack/TableViewInfo.h"
-#include "platform/Exceptions.h"
+#include "platform/system/Exceptions.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
 // Data-bound card views and their rows.
 #include "gridpack/DBCardView.h"
 
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 namespace kv {
 

@@ -3,7 +3,7 @@
 #include "gridpack/DBChartView.h"
 
 #include "gridpack/DataController.h"
-#include "platform/DB.h"
+#include "platform/data/DB.h"
 
 namespace kv {
 

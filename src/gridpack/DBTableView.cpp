@@ -3,9 +3,9 @@
 
 #include <typeinfo>
 
-#include "platform/DBFields.h"
-#include "platform/Files.h"
-#include "platform/SysUtils.h"
+#include "platform/data/DBFields.h"
+#include "platform/system/Files.h"
+#include "platform/system/SysUtils.h"
 
 namespace kv {
 

@@ -10,9 +10,9 @@
 #include "gridpack/DBTableView.h"
 #include "gridpack/Grid.h"
 #include "gridpack/GridView.h"
-#include "platform/DBFields.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
+#include "platform/data/DBFields.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Files.h"
 
 namespace kv {
 

@@ -41,8 +41,8 @@
 #include <vector>
 
 #include "gridpack/DataSummary.h"
-#include "platform/DB.h"
-#include "platform/Variant.h"
+#include "platform/data/DB.h"
+#include "platform/system/Variant.h"
 
 namespace kv {
 

@@ -8,8 +8,8 @@
 #include "gridpack/DataController.h"
 #include "gridpack/TableView.h"
 #include "gridpack/ValueTypes.h"
-#include "platform/Exceptions.h"
-#include "platform/SysUtils.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/SysUtils.h"
 
 namespace kv {
 

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Variant.h"
+#include "platform/system/Variant.h"
 
 namespace kv {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "gridpack/ValueTypes.h"
-#include "platform/Bitmap.h"
-#include "platform/Exceptions.h"
-#include "platform/SysUtils.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/SysUtils.h"
 
 namespace kv {
 

@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Graphics.h"
-#include "platform/Types.h"
-#include "platform/Variant.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/system/Types.h"
+#include "platform/system/Variant.h"
 
 namespace kv {
 

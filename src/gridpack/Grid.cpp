@@ -5,7 +5,7 @@
 
 #include "gridpack/DataController.h"
 #include "gridpack/GridView.h"
-#include "platform/Exceptions.h"
+#include "platform/system/Exceptions.h"
 
 namespace kv {
 

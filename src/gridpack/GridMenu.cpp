@@ -2,7 +2,7 @@
 #include "gridpack/GridMenu.h"
 
 #include "gridpack/Grid.h"
-#include "platform/Menus.h"
+#include "platform/ui/Menus.h"
 
 namespace kv {
 

@@ -22,7 +22,7 @@
 #pragma once
 
 #include "gridpack/Styles.h"
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 namespace kv {
 

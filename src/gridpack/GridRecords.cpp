@@ -3,7 +3,7 @@
 
 #include "gridpack/CustomTableView.h"
 #include "gridpack/TableView.h"
-#include "platform/Exceptions.h"
+#include "platform/system/Exceptions.h"
 
 namespace kv {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "gridpack/DataController.h"
-#include "platform/Variant.h"
+#include "platform/system/Variant.h"
 
 namespace kv {
 

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "platform/Components.h"
+#include "platform/system/Components.h"
 
 namespace kv {
 

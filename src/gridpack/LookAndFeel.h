@@ -2,7 +2,7 @@
 // painter gives for its frames.
 #pragma once
 
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 
 namespace kv {
 

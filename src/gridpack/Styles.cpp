@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/Exceptions.h"
+#include "platform/system/Exceptions.h"
 
 namespace kv {
 

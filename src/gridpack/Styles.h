@@ -23,9 +23,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/Components.h"
-#include "platform/Fonts.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/system/Components.h"
+#include "platform/graphics/Fonts.h"
 
 namespace kv {
 

@@ -6,7 +6,7 @@
 #include "gridpack/DataController.h"
 #include "gridpack/GridRecords.h"
 #include "gridpack/TableViewInfo.h"
-#include "platform/Exceptions.h"
+#include "platform/system/Exceptions.h"
 
 namespace kv {
 

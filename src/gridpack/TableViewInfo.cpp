@@ -7,8 +7,8 @@
 
 #include "gridpack/DataController.h"
 #include "gridpack/TableView.h"
-#include "platform/Exceptions.h"
-#include "platform/TextMetrics.h"
+#include "platform/system/Exceptions.h"
+#include "platform/graphics/TextMetrics.h"
 
 namespace kv {
 

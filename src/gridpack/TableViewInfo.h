@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "gridpack/Styles.h"
-#include "platform/Types.h"
+#include "platform/system/Types.h"
 
 namespace kv {
 

@@ -4,8 +4,8 @@
 // of the kind use dynamic_cast on it.
 #pragma once
 
-#include "platform/DB.h"
-#include "platform/Variant.h"
+#include "platform/data/DB.h"
+#include "platform/system/Variant.h"
 
 namespace kv {
 

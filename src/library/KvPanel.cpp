@@ -1,7 +1,7 @@
 // The tiled-bitmap panel's bitmap and painting.
 #include "library/KvPanel.h"
 
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 namespace kv {
 

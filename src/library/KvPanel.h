@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "platform/Bitmap.h"
-#include "platform/Controls.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/ui/Controls.h"
 
 namespace kv {
 

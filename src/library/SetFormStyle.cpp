@@ -9,7 +9,7 @@
 #include "library/KvPanel.h"
 #include "library/LibraryStartup.h"
 #include "library/ViewStyleBitmaps.h"
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 using namespace kv;
 

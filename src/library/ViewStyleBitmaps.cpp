@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "gridpack/BandedTableView.h"
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 namespace kv {
 

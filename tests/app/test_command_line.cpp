@@ -4,8 +4,8 @@
 // batch job.
 #include <gtest/gtest.h>
 
-#include "platform/CodePage.h"
-#include "platform/Streams.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Streams.h"
 #include "support/ProgramRun.h"
 #include "support/ViewFixture.h"
 

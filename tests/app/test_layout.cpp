@@ -4,9 +4,9 @@
 // detail level built by the export form.
 #include <gtest/gtest.h>
 
-#include "app/DemoData.h"
+#include "app/demo/DemoData.h"
 #include "app/ExportForm.h"
-#include "app/Layout.h"
+#include "layout/Layout.h"
 #include "gridpack/BandedTableView.h"
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/DBCardView.h"
@@ -15,8 +15,8 @@
 #include "gridpack/EditProperties.h"
 #include "gridpack/Grid.h"
 #include "gridpack/GridRecords.h"
-#include "platform/MemDataSet.h"
-#include "platform/TextMetrics.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/graphics/TextMetrics.h"
 #include "support/TestErrors.h"
 #include "support/ViewFixture.h"
 

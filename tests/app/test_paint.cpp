@@ -8,10 +8,10 @@
 #include "app/PaintRun.h"
 #include "gridpack/Grid.h"
 #include "library/KvPanel.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Files.h"
 #include "support/TestFiles.h"
 
 namespace kv {

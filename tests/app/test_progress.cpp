@@ -4,13 +4,13 @@
 
 #include <sstream>
 
-#include "app/DemoData.h"
+#include "app/demo/DemoData.h"
 #include "app/Progress.h"
 #include "export/GridExport.h"
 #include "library/LibraryStartup.h"
-#include "platform/CsvLoader.h"
-#include "platform/Forms.h"
-#include "platform/SqliteLoader.h"
+#include "load/CsvLoader.h"
+#include "platform/ui/Forms.h"
+#include "load/SqliteLoader.h"
 #include "support/ViewFixture.h"
 
 namespace kv {

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/Streams.h"
+#include "platform/system/Streams.h"
 #include "support/ProgramRun.h"
 #include "support/TestFiles.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "commands/ExportPrompt.h"
-#include "platform/Forms.h"
-#include "platform/ScriptedUI.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/ScriptedUI.h"
 #include "support/ViewFixture.h"
 
 namespace kv {

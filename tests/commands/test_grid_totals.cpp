@@ -7,7 +7,7 @@
 
 #include "commands/GridTotals.h"
 #include "gridpack/DataSummary.h"
-#include "platform/DBFields.h"
+#include "platform/data/DBFields.h"
 #include "support/ViewFixture.h"
 
 namespace kv {

@@ -7,9 +7,9 @@
 
 #include "commands/GridExportWord.h"
 #include "commands/WordExport.h"
-#include "platform/Forms.h"
-#include "platform/RecordingWordProcessor.h"
-#include "platform/ScriptedUI.h"
+#include "platform/ui/Forms.h"
+#include "platform/office/RecordingWordProcessor.h"
+#include "platform/ui/ScriptedUI.h"
 #include "support/ViewFixture.h"
 
 namespace kv {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dbf/XBase.h"
-#include "platform/Streams.h"
+#include "platform/system/Streams.h"
 #include "support/TestErrors.h"
 #include "support/TestFiles.h"
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "dbf/ViewToDbf.h"
-#include "platform/CodePage.h"
-#include "platform/Forms.h"
-#include "platform/Streams.h"
+#include "platform/system/CodePage.h"
+#include "platform/ui/Forms.h"
+#include "platform/system/Streams.h"
 #include "XBaseTestUtil.h"
 #include "support/ViewFixture.h"
 

@@ -7,8 +7,8 @@
 
 #include "XBaseTestUtil.h"
 #include "dbf/XBase.h"
-#include "platform/CodePage.h"
-#include "platform/Files.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Files.h"
 
 namespace kv {
 namespace {

@@ -12,8 +12,8 @@
 #include "gridpack/DBTableView.h"
 #include "gridpack/Grid.h"
 #include "gridpack/GridRecords.h"
-#include "platform/DBFields.h"
-#include "platform/MemDataSet.h"
+#include "platform/data/DBFields.h"
+#include "platform/data/MemDataSet.h"
 
 namespace kv::testing {
 

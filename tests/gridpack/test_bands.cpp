@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gridpack/BandedTableView.h"
-#include "platform/Exceptions.h"
+#include "platform/system/Exceptions.h"
 
 namespace kv {
 namespace {

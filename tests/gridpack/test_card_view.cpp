@@ -10,7 +10,7 @@
 #include "gridpack/CardViewInfo.h"
 #include "gridpack/CardViewRowLayout.h"
 #include "gridpack/DBCardView.h"
-#include "platform/Components.h"
+#include "platform/system/Components.h"
 
 namespace kv {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "gridpack/ChartViewInfo.h"
 #include "gridpack/DBChartView.h"
-#include "platform/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 #include "support/ViewFixture.h"
 
 namespace kv::testing {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "TableFixture.h"
-#include "platform/Bitmap.h"
-#include "platform/SysUtils.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/system/SysUtils.h"
 
 namespace kv {
 namespace {

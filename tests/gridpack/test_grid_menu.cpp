@@ -6,7 +6,7 @@
 
 #include "gridpack/Grid.h"
 #include "gridpack/GridMenu.h"
-#include "platform/Menus.h"
+#include "platform/ui/Menus.h"
 
 namespace kv {
 namespace {

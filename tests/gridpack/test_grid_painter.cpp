@@ -8,7 +8,7 @@
 #include "gridpack/DataSummary.h"
 #include "gridpack/GridPainter.h"
 #include "gridpack/TableViewInfo.h"
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 namespace kv {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "TableFixture.h"
 #include "gridpack/TableViewInfo.h"
-#include "platform/TextMetrics.h"
+#include "platform/graphics/TextMetrics.h"
 
 namespace kv {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TableFixture.h"
-#include "platform/SysUtils.h"
+#include "platform/system/SysUtils.h"
 
 namespace kv {
 namespace {

@@ -1,21 +1,27 @@
 # Checks that the build keeps the layers apart: a scratch file compiled
 # against a layer's include view builds when it includes a header of its own
-# layer or of the layer below, and fails to build when it includes a header
-# of any higher layer or of a layer beside it.
+# layer or of a layer right below it, and fails to build when it includes a
+# header of any layer that is not below it (above it or beside it).
 #
 # Run by ctest as: cmake -DCXX=compiler -DLAYERS=build/layers -DWORK=dir -P CheckLayers.cmake
 
-# Layer, its rank (higher ranks sit above), one of its headers.
+# Layer, one of its headers, the layers right below it (as in CMakeLists.txt).
 set(KV_LAYERS
-    "platform|0|platform/Types.h"
-    "gridpack|1|gridpack/Grid.h"
-    "export_core|2|export/core/ExportEngine.h"
-    "export|3|export/GridExport.h"
-    "dbf|3|dbf/XBase.h"
-    "writers|3|writers/xls/XLSExportProvider.h"
-    "commands|4|commands/ExportPrompt.h"
-    "library|5|library/Exports.h"
-    "app|6|app/CommandLine.h")
+    "platform_system|platform/system/Types.h|"
+    "platform_data|platform/data/DB.h|platform_system"
+    "platform_graphics|platform/graphics/Graphics.h|platform_system"
+    "platform_ui|platform/ui/Forms.h|platform_graphics"
+    "platform_office|platform/office/WordProcessor.h|platform_system"
+    "gridpack|gridpack/Grid.h|platform_data,platform_ui"
+    "export_core|export/core/ExportEngine.h|gridpack"
+    "export|export/GridExport.h|export_core"
+    "dbf|dbf/XBase.h|export_core"
+    "writers|writers/xls/XLSExportProvider.h|export_core"
+    "commands|commands/ExportPrompt.h|export,dbf,writers,platform_office"
+    "library|library/Exports.h|commands"
+    "layout|layout/Layout.h|gridpack"
+    "load|load/CsvLoader.h|platform_data"
+    "app|app/CommandLine.h|library,layout,load")
 
 file(MAKE_DIRECTORY ${WORK})
 set(failures "")
@@ -36,33 +42,50 @@ function(try_include layer header out)
   endif()
 endfunction()
 
-foreach(lower ${KV_LAYERS})
-  string(REPLACE "|" ";" l ${lower})
-  list(GET l 0 lname)
-  list(GET l 1 lrank)
-  list(GET l 2 lheader)
-  math(EXPR below_rank "${lrank} - 1")
-  foreach(other ${KV_LAYERS})
-    string(REPLACE "|" ";" o ${other})
-    list(GET o 0 oname)
-    list(GET o 1 orank)
-    list(GET o 2 oheader)
+# Each layer's name, header and direct lower layers, and every layer below it.
+foreach(entry ${KV_LAYERS})
+  string(REPLACE "|" ";" e "${entry}")
+  list(GET e 0 name)
+  list(GET e 1 header)
+  list(GET e 2 below)
+  string(REPLACE "," ";" below "${below}")
+  set(HEADER_${name} ${header})
+  set(BELOW_${name} ${below})
+  list(APPEND names ${name})
+endforeach()
+foreach(name ${names})
+  set(all ${BELOW_${name}})
+  set(todo ${BELOW_${name}})
+  while(todo)
+    list(POP_FRONT todo next)
+    foreach(deeper ${BELOW_${next}})
+      if(NOT deeper IN_LIST all)
+        list(APPEND all ${deeper})
+        list(APPEND todo ${deeper})
+      endif()
+    endforeach()
+  endwhile()
+  set(ALL_BELOW_${name} ${all})
+endforeach()
+
+foreach(lname ${names})
+  foreach(oname ${names})
     if(oname STREQUAL lname)
       set(expect TRUE)  # its own header: the control that the check can pass
-    elseif(orank GREATER_EQUAL lrank)
-      set(expect FALSE)  # above it or beside it
-    elseif(orank EQUAL below_rank)
-      set(expect TRUE)  # the layer right below it
+    elseif(oname IN_LIST BELOW_${lname})
+      set(expect TRUE)  # a layer right below it
+    elseif(oname IN_LIST ALL_BELOW_${lname})
+      continue()  # further below: covered through the layers right below
     else()
-      continue()  # further below: covered through the layer right below
+      set(expect FALSE)  # above it or beside it
     endif()
-    try_include(${lname} ${oheader} built)
+    try_include(${lname} ${HEADER_${oname}} built)
     math(EXPR checked "${checked} + 1")
     if(NOT built STREQUAL expect)
       if(expect)
-        list(APPEND failures "${lname} cannot include its allowed ${oheader}")
+        list(APPEND failures "${lname} cannot include its allowed ${HEADER_${oname}}")
       else()
-        list(APPEND failures "${lname} can include ${oheader} of a higher or side layer")
+        list(APPEND failures "${lname} can include ${HEADER_${oname}} of a higher or side layer")
       endif()
     endif()
   endforeach()

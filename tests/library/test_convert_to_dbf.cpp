@@ -4,10 +4,10 @@
 
 #include "dbf/XBase.h"
 #include "library/Exports.h"
-#include "platform/CodePage.h"
-#include "platform/Forms.h"
-#include "platform/ScriptedUI.h"
-#include "platform/Streams.h"
+#include "platform/system/CodePage.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/ScriptedUI.h"
+#include "platform/system/Streams.h"
 #include "support/ViewFixture.h"
 
 namespace kv {

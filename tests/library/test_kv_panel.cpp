@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "library/KvPanel.h"
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 namespace kv {
 namespace {

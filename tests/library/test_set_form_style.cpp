@@ -12,10 +12,10 @@
 #include "library/Exports.h"
 #include "library/KvPanel.h"
 #include "library/ViewStyleBitmaps.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
-#include "platform/Forms.h"
-#include "platform/ScriptedUI.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Files.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/ScriptedUI.h"
 #include "support/TestFiles.h"
 
 namespace kv {

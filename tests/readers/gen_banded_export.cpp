@@ -18,7 +18,7 @@
 #include "gridpack/DataSummary.h"
 #include "gridpack/Grid.h"
 #include "library/LibraryStartup.h"
-#include "platform/Components.h"
+#include "platform/system/Components.h"
 
 namespace {
 

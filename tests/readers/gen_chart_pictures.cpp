@@ -11,8 +11,8 @@
 #include <string>
 
 #include "gridpack/ChartView.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 int main(int argc, char** argv) {
   using namespace kv;

@@ -23,9 +23,9 @@
 
 #include "export/core/Export.h"
 #include "library/LibraryStartup.h"
-#include "platform/Bitmap.h"
-#include "platform/CodePage.h"
-#include "platform/Streams.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Streams.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "gridpack/Grid.h"
 #include "gridpack/TableView.h"
 #include "library/LibraryStartup.h"
-#include "platform/Components.h"
-#include "platform/SysUtils.h"
+#include "platform/system/Components.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

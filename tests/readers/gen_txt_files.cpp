@@ -16,8 +16,8 @@
 
 #include "export/core/Export.h"
 #include "library/LibraryStartup.h"
-#include "platform/CodePage.h"
-#include "platform/Streams.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Streams.h"
 #include "writers/text/TXTExportProvider.h"
 
 int main(int argc, char** argv) {

@@ -16,11 +16,11 @@
 #include "commands/WordExport.h"
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/Grid.h"
-#include "platform/DBFields.h"
-#include "platform/Forms.h"
-#include "platform/MemDataSet.h"
-#include "platform/OfficeWordProcessor.h"
-#include "platform/ScriptedUI.h"
+#include "platform/data/DBFields.h"
+#include "platform/ui/Forms.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/office/OfficeWordProcessor.h"
+#include "platform/ui/ScriptedUI.h"
 
 using namespace kv;
 

@@ -14,8 +14,8 @@
 
 #include "export/core/Export.h"
 #include "library/LibraryStartup.h"
-#include "platform/CodePage.h"
-#include "platform/Variant.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Variant.h"
 #include "writers/xls/XLSExportProvider.h"
 
 using namespace kv;

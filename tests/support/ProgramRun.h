@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Streams.h"
+#include "platform/system/Streams.h"
 #include "support/TestFiles.h"
 
 namespace kv::testing {

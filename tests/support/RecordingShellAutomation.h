@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ShellAutomation.h"
+#include "platform/system/ShellAutomation.h"
 
 namespace kv::testing {
 

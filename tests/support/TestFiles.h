@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 namespace kv::testing {
 

@@ -13,9 +13,9 @@
 
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/Grid.h"
-#include "platform/DBFields.h"
-#include "platform/Files.h"
-#include "platform/MemDataSet.h"
+#include "platform/data/DBFields.h"
+#include "platform/system/Files.h"
+#include "platform/data/MemDataSet.h"
 #include "support/TestFiles.h"
 
 namespace kv::testing {

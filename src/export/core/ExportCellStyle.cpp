@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "export/core/ExportHelpers.h"
-#include "platform/LittleEndian.h"
+#include "platform/system/LittleEndian.h"
 
 namespace kv {
 

@@ -7,7 +7,7 @@
 
 #include "export/core/ExportRegistry.h"
 #include "export/core/ExportStyleManager.h"
-#include "platform/SysUtils.h"
+#include "platform/system/SysUtils.h"
 
 namespace kv {
 

@@ -17,7 +17,7 @@
 
 #include "export/core/ExportCellStyle.h"
 #include "export/core/ExportMessages.h"
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 
 namespace kv {
 

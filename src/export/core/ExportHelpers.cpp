@@ -2,10 +2,10 @@
 // names and picture packing.
 #include "export/core/ExportHelpers.h"
 
-#include "platform/CodePage.h"
-#include "platform/Exceptions.h"
-#include "platform/Graphics.h"
-#include "platform/LittleEndian.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Exceptions.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/system/LittleEndian.h"
 
 namespace kv {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Exceptions.h"
+#include "platform/system/Exceptions.h"
 
 namespace kv {
 

@@ -6,8 +6,8 @@
 #include "export/core/ExportEngine.h"
 #include "export/core/ExportHelpers.h"
 #include "export/core/ExportMessages.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Files.h"
 
 namespace kv {
 

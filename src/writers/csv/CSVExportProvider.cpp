@@ -4,9 +4,9 @@
 #include <atomic>
 
 #include "export/core/ExportRegistry.h"
-#include "platform/CodePage.h"
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Streams.h"
 
 namespace kv {
 

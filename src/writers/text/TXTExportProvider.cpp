@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "export/core/ExportRegistry.h"
-#include "platform/CodePage.h"
-#include "platform/ReplacingFiles.h"
-#include "platform/Streams.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/ReplacingFiles.h"
+#include "platform/system/Streams.h"
 
 namespace kv {
 

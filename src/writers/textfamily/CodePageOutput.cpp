@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "platform/CodePage.h"
-#include "platform/Streams.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Streams.h"
 
 namespace kv {
 

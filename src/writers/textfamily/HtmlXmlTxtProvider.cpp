@@ -13,8 +13,8 @@
 #include "export/core/ExportHelpers.h"
 #include "export/core/ExportMessages.h"
 #include "export/core/ExportStyleManager.h"
-#include "platform/SysUtils.h"
-#include "platform/Variant.h"
+#include "platform/system/SysUtils.h"
+#include "platform/system/Variant.h"
 
 namespace kv {
 

@@ -8,10 +8,10 @@
 
 #include "export/core/ExportEngine.h"
 #include "export/core/ExportHelpers.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
-#include "platform/ReplacingFiles.h"
-#include "platform/Streams.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Files.h"
+#include "platform/system/ReplacingFiles.h"
+#include "platform/system/Streams.h"
 
 namespace kv {
 

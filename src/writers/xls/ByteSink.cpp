@@ -1,7 +1,7 @@
 // Buffered byte sink over a stream.
 #include "writers/xls/ByteSink.h"
 
-#include "platform/Exceptions.h"
+#include "platform/system/Exceptions.h"
 
 namespace kv::xls {
 

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/LittleEndian.h"
-#include "platform/Streams.h"
+#include "platform/system/LittleEndian.h"
+#include "platform/system/Streams.h"
 
 namespace kv::xls {
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/LargeMemory.h"
-#include "platform/LittleEndian.h"
+#include "platform/system/LargeMemory.h"
+#include "platform/system/LittleEndian.h"
 #include "writers/xls/ByteSink.h"
 
 namespace kv::xls {

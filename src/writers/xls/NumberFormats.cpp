@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "export/core/ExportEngine.h"
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 
 namespace kv::xls {
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/LittleEndian.h"
+#include "platform/system/LittleEndian.h"
 
 namespace kv::xls {
 

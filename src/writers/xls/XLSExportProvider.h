@@ -34,9 +34,9 @@
 
 #include "export/core/ExportProvider.h"
 #include "export/core/ExportStyleManager.h"
-#include "platform/ReplacingFiles.h"
-#include "platform/Streams.h"
-#include "platform/Variant.h"
+#include "platform/system/ReplacingFiles.h"
+#include "platform/system/Streams.h"
+#include "platform/system/Variant.h"
 #include "writers/xls/BiffRecords.h"
 #include "writers/xls/ByteSink.h"
 #include "writers/xls/CellTable.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "export/core/Export.h"
-#include "platform/Variant.h"
+#include "platform/system/Variant.h"
 
 namespace kv::testing {
 

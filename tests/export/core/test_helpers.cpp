@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "platform/Bitmap.h"
-#include "platform/SysUtils.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/system/SysUtils.h"
 
 namespace kv::testing {
 namespace {

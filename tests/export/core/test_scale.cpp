@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "export/core/ExportScale.h"
-#include "platform/Exceptions.h"
+#include "platform/system/Exceptions.h"
 
 namespace kv {
 namespace {

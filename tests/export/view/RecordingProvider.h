@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "export/core/Export.h"
-#include "platform/Graphics.h"
-#include "platform/Variant.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/system/Variant.h"
 
 namespace kv::testing {
 

@@ -22,7 +22,7 @@
 #include "gridpack/Grid.h"
 #include "gridpack/GridRecords.h"
 #include "gridpack/TableView.h"
-#include "platform/Components.h"
+#include "platform/system/Components.h"
 
 namespace kv::testing {
 

@@ -9,7 +9,7 @@
 #include "export/CardViewExport.h"
 #include "gridpack/CardView.h"
 #include "gridpack/DBCardView.h"
-#include "platform/TextMetrics.h"
+#include "platform/graphics/TextMetrics.h"
 
 namespace kv::testing {
 namespace {

@@ -2,7 +2,7 @@
 // group rows in the standard layout and with their summaries along the
 // columns, and group footers.
 #include "ViewExportSupport.h"
-#include "platform/TextMetrics.h"
+#include "platform/graphics/TextMetrics.h"
 
 namespace kv::testing {
 namespace {

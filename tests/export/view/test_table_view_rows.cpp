@@ -3,10 +3,10 @@
 // grid mode of data-bound views.
 #include "ViewExportSupport.h"
 #include "gridpack/DBTableView.h"
-#include "platform/Bitmap.h"
-#include "platform/DBFields.h"
-#include "platform/MemDataSet.h"
-#include "platform/TextMetrics.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/data/DBFields.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/graphics/TextMetrics.h"
 
 namespace kv::testing {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "support/TestFiles.h"
 #include "export/core/Export.h"
-#include "platform/CodePage.h"
-#include "platform/Streams.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Streams.h"
 #include "writers/csv/CSVExportProvider.h"
 
 namespace kv {

@@ -8,9 +8,9 @@
 
 #include "TextWritersSupport.h"
 #include "export/core/Export.h"
-#include "platform/Bitmap.h"
-#include "platform/CodePage.h"
-#include "platform/Variant.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Variant.h"
 #include "writers/text/TXTExportProvider.h"
 #include "writers/textfamily/HtmlXmlTxtProvider.h"
 

@@ -3,9 +3,9 @@
 
 #include "TextWritersSupport.h"
 #include "export/core/Export.h"
-#include "platform/Bitmap.h"
-#include "platform/Files.h"
-#include "platform/Streams.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/system/Files.h"
+#include "platform/system/Streams.h"
 #include "writers/textfamily/HtmlXmlTxtRoutines.h"
 
 namespace kv {

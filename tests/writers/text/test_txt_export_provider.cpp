@@ -6,10 +6,10 @@
 
 #include "TextWritersSupport.h"
 #include "export/core/Export.h"
-#include "platform/Bitmap.h"
-#include "platform/CodePage.h"
-#include "platform/Files.h"
-#include "platform/Streams.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Files.h"
+#include "platform/system/Streams.h"
 #include "writers/text/TXTExportProvider.h"
 
 namespace kv {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Streams.h"
+#include "platform/system/Streams.h"
 #include "writers/xls/CompoundDocument.h"
 
 namespace kv::xls::test {

@@ -2,8 +2,8 @@
 // buffered or already handed to the stream.
 #include <gtest/gtest.h>
 
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Streams.h"
 #include "writers/xls/ByteSink.h"
 
 namespace kv::xls {

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "export/core/ExportMessages.h"
-#include "platform/Streams.h"
+#include "platform/system/Streams.h"
 #include "writers/xls/CompoundDocument.h"
 
 namespace kv::xls {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "export/core/Export.h"
-#include "platform/Streams.h"
+#include "platform/system/Streams.h"
 #include "writers/xls/NumberFormats.h"
 
 namespace kv::xls {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Streams.h"
+#include "platform/system/Streams.h"
 #include "writers/xls/SharedStringTable.h"
 
 namespace kv::xls {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "export/core/Export.h"
-#include "platform/Bitmap.h"
-#include "platform/CodePage.h"
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Streams.h"
 #include "writers/text/TextWritersSupport.h"
 #include "writers/xml/XMLExportProvider.h"
 #include "writers/xml/XMLStylesheet.h"
