@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/CommandLine.h"
+#include "app/Request.h"
 #include "layout/Layout.h"
 #include "platform/system/Components.h"
 #include "load/LoadProgress.h"

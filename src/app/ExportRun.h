@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/CommandLine.h"
+#include "app/Request.h"
 
 namespace kv {
 class TcxGrid;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/CommandLine.h"
+#include "app/Request.h"
 
 namespace kv {
 class TBitmap;

@@ -2,7 +2,7 @@
 // context menu running the library's commands.
 #pragma once
 
-#include "app/CommandLine.h"
+#include "app/Request.h"
 
 namespace kv::app {
 

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <set>
 
-#include "app/CommandLine.h"
+#include "app/Request.h"
 #include "app/demo/DemoFormBitmaps.h"
 #include "app/demo/DemoLayouts.h"
 #include "app/ExportRun.h"

@@ -137,4 +137,12 @@ bool UnicodeRefsEnabled() { return State().UnicodeRefs; }
 
 void SetUnicodeRefsEnabled(bool AValue) { State().UnicodeRefs = AValue; }
 
+// The registry's constructor of providers: the engine starts (and so
+// registers the writers' classes) before the class is looked up.
+std::shared_ptr<TcxCustomExportProvider> TcxExport::CreateProvider(int AExportKind, const std::string& AFileName) {
+  EnsureExportEngine();
+  TcxExportProviderClass c = FindProviderClass(AExportKind);
+  return c.Construct(AFileName);
+}
+
 }  // namespace kv

@@ -1,7 +1,8 @@
-// The process-wide list of provider classes.
+// The process-wide list of provider classes.  Creating a provider starts
+// the engine first, so TcxExport::CreateProvider lives with the engine
+// (ExportEngine.cpp), the layer that starts the writers and fills this list.
 #include "export/core/ExportRegistry.h"
 
-#include "export/core/ExportEngine.h"
 #include "export/core/ExportMessages.h"
 
 namespace kv {
@@ -30,12 +31,6 @@ TcxExportProviderClass TcxExport::FindProviderClass(int AExportKind) {
     if (c.ExportKind() == AExportKind) return c;
   }
   RaiseExportError(scxUnsupportedExport, AExportKind);
-}
-
-std::shared_ptr<TcxCustomExportProvider> TcxExport::CreateProvider(int AExportKind, const std::string& AFileName) {
-  EnsureExportEngine();
-  TcxExportProviderClass c = FindProviderClass(AExportKind);
-  return c.Construct(AFileName);
 }
 
 std::vector<TcxExportProviderClass> TcxExport::RegisteredProviders() { return Registry(); }
