@@ -11,6 +11,7 @@
 #include "platform/system/Files.h"
 #include "platform/ui/Forms.h"
 #include "platform/system/SysUtils.h"
+#include "platform/system/Utf8.h"
 
 namespace kv {
 
@@ -35,16 +36,9 @@ T* MakeControl(TComponent* AOwner, const char* AName, int ALeft, int ATop, int A
 
 // Decodes one UTF-8 character at AText[AAt]; false for a malformed one.
 bool NextCodePoint(const std::string& AText, size_t& AAt, uint32_t& ACode) {
-  unsigned char c = static_cast<unsigned char>(AText[AAt]);
-  size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-  if (length == 0 || AAt + length > AText.size()) return false;
-  ACode = length == 1 ? c : length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
-  for (size_t k = 1; k < length; ++k) {
-    unsigned char next = static_cast<unsigned char>(AText[AAt + k]);
-    if ((next & 0xC0) != 0x80) return false;
-    ACode = (ACode << 6) | (next & 0x3F);
-  }
-  AAt += length;
+  char32_t code;
+  if (!Utf8Next(AText, AAt, code)) return false;
+  ACode = code;
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/system/LargeMemory.h"
 #include "platform/data/ScopeGuards.h"
 #include "platform/system/Streams.h"
+#include "platform/system/Utf8.h"
 
 namespace kv {
 
@@ -51,13 +52,9 @@ struct TCsvRow {
 
 // The length of the valid UTF-8 sequence at APos, 0 when it is not one.
 size_t Utf8SequenceLength(std::string_view s, size_t APos) {
-  unsigned char c = static_cast<unsigned char>(s[APos]);
-  size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (n == 0 || APos + n > s.size()) return 0;
-  for (size_t i = 1; i < n; ++i)
-    if ((static_cast<unsigned char>(s[APos + i]) & 0xC0) != 0x80) return 0;
-  if (n == 2 && c < 0xC2) return 0;  // overlong
-  return n;
+  size_t next = APos;
+  char32_t code;
+  return Utf8Next(s, next, code) ? next - APos : 0;
 }
 
 constexpr bool EndsValue(char c) { return c == ',' || c == '\n' || c == '\r'; }

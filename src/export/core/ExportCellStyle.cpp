@@ -7,6 +7,7 @@
 
 #include "export/core/ExportHelpers.h"
 #include "platform/system/LittleEndian.h"
+#include "platform/system/Utf8.h"
 
 namespace kv {
 
@@ -26,12 +27,8 @@ struct TPacker {
 
 void TcxExportCellStyle::SetFontName(std::string_view AName) {
   std::memset(FontName, 0, sizeof FontName);
-  size_t n = std::min(AName.size(), cxFontNameSize - 1);
-  // Do not keep half of a UTF-8 sequence: step back over continuation bytes
-  // when the cut falls inside a character.
-  if (n < AName.size()) {
-    while (n > 0 && (static_cast<uint8_t>(AName[n]) & 0xC0) == 0x80) --n;
-  }
+  // Do not keep half of a UTF-8 sequence.
+  size_t n = Utf8CutPoint(AName, cxFontNameSize - 1);
   std::memcpy(FontName, AName.data(), n);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/data/ColumnProfile.h"
 #include "platform/system/Files.h"
 #include "platform/system/SysUtils.h"
+#include "platform/system/Utf8.h"
 
 namespace kv {
 
@@ -59,38 +60,8 @@ std::string RowIdName(sqlite3* ADb, const std::string& ATable) {
 }
 
 // Whether ABytes are well-formed UTF-8 (no overlong forms, no surrogates).
-// Every text of a copy passes here: ASCII runs go eight bytes at a time and
-// the three-byte characters of most scripts (CJK above all) have a short way.
-bool IsValidUtf8(const std::string& ABytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(ABytes.data());
-  const auto* end = p + ABytes.size();
-  auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
-  while (p < end) {
-    uint64_t word;
-    while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) p += 8;
-    if (p == end) break;
-    unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
-      continue;
-    }
-    const ptrdiff_t left = end - p;
-    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
-      if (left < 3 || !continuation(p[1]) || !continuation(p[2])) return false;
-      p += 3;
-      continue;
-    }
-    size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c == 0xE0 || c == 0xED ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (length == 0 || static_cast<size_t>(left) < length) return false;
-    for (size_t k = 1; k < length; ++k)
-      if (!continuation(p[k])) return false;
-    if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F) || (c == 0xF0 && p[1] < 0x90) ||
-        (c == 0xF4 && p[1] > 0x8F))
-      return false;
-    p += length;
-  }
-  return true;
-}
+// Every text of a copy passes here.
+bool IsValidUtf8(const std::string& ABytes) { return Utf8Valid(ABytes); }
 
 // The field type (and size) of a column from its declared type.
 TFieldType FieldTypeOfColumn(const std::string& ADeclared, int& ASize) {

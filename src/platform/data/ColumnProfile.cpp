@@ -8,6 +8,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/Files.h"
 #include "platform/system/SysUtils.h"
+#include "platform/system/Utf8.h"
 
 namespace kv {
 
@@ -117,12 +118,7 @@ size_t DecimalsOf(std::string_view s) {
   return Digits(s, p);
 }
 
-size_t Utf8Chars(std::string_view s) {
-  size_t n = 0;
-  for (char c : s)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
+size_t Utf8Chars(std::string_view s) { return Utf8Length(s); }
 
 // "true" / "false" in any case: 1; the other words a declared Boolean
 // column accepts ("T", "F", "Y", "N", "Yes", "No"): 2; otherwise 0.

@@ -3,45 +3,11 @@
 
 #include <vector>
 
+#include "platform/system/Utf8.h"
+
 namespace kv {
 
 namespace {
-
-// Decodes the next character of a UTF-8 text at APos and moves past it.  A
-// byte that starts no valid sequence is returned alone with AValid false.
-char32_t NextChar(std::string_view AText, size_t& APos, bool& AValid) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(AText[i]); };
-  unsigned char lead = byte(APos);
-  AValid = true;
-  if (lead < 0x80) {
-    ++APos;
-    return lead;
-  }
-  size_t extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
-  if (extra > 0 && APos + extra < AText.size()) {
-    char32_t c = lead & (0x3F >> extra);
-    bool ok = true;
-    for (size_t k = 1; ok && k <= extra; ++k) {
-      unsigned char next = byte(APos + k);
-      ok = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (ok) {
-      APos += extra + 1;
-      return c;
-    }
-  }
-  ++APos;
-  AValid = false;
-  return lead;
-}
-
-bool IsWideChar(char32_t C) {
-  return (C >= 0x1100 && C <= 0x115F) || (C >= 0x2E80 && C <= 0x303E) || (C >= 0x3041 && C <= 0x33FF) ||
-         (C >= 0x3400 && C <= 0x4DBF) || (C >= 0x4E00 && C <= 0x9FFF) || (C >= 0xAC00 && C <= 0xD7A3) ||
-         (C >= 0xF900 && C <= 0xFAFF) || (C >= 0xFE30 && C <= 0xFE4F) || (C >= 0xFF01 && C <= 0xFF60) ||
-         (C >= 0xFFE0 && C <= 0xFFE6) || (C >= 0x20000 && C <= 0x3FFFD);
-}
 
 struct TChar {
   int Width;
@@ -51,7 +17,9 @@ struct TChar {
 
 TChar Measure(char32_t C, bool AValid, int AEm, bool ABold) {
   TChar r{0, false, false};
-  if (AValid && IsWideChar(C)) {
+  int columns = AValid ? CodePointWidth(C) : 1;
+  if (columns == 0) return r;  // combining marks and format characters join the character before
+  if (columns == 2) {
     r.Width = AEm;
     r.Wide = true;
   } else if (AValid && (C == ' ' || C == 'i' || C == 'j' || C == 'l' || C == '.' || C == ',' || C == ':' || C == ';' ||
@@ -74,8 +42,8 @@ std::vector<TChar> MeasureAll(const TFont& AFont, std::string_view AText) {
   bool bold = (AFont.Style & fsBold) != 0;
   size_t pos = 0;
   while (pos < AText.size()) {
-    bool valid;
-    char32_t c = NextChar(AText, pos, valid);
+    char32_t c;
+    bool valid = Utf8Next(AText, pos, c);
     chars.push_back(Measure(c, valid, em, bold));
   }
   return chars;

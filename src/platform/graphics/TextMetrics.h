@@ -7,8 +7,10 @@
 //   em      = (Size * 96 + 36) / 72            (integer division; 9 pt -> 12)
 //   height  = em + em / 4                      (one line; 9 pt -> 15)
 //   width   = sum of the character widths, plus 1 per character when bold
-//     a wide character (CJK ideographs, kana, hangul, full-width forms,
-//       CJK punctuation)                       em
+//     a wide character (two terminal columns by CodePointWidth, Utf8.h:
+//       East Asian wide and full-width)        em
+//     a combining mark or format character (no column by CodePointWidth)
+//                                              0, also when bold
 //     a narrow ASCII character  i j l . , : ; ' ! | and the space
 //                                              em / 4 + 1
 //     a capital letter, "m", "w", "@", "%"     em * 3 / 4

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/system/Exceptions.h"
+#include "platform/system/Utf8.h"
 
 namespace kv {
 
@@ -55,28 +56,6 @@ iconv_t Converter(int ACodePage, bool AToCodePage) {
   return cd;
 }
 
-// Length of the UTF-8 sequence that starts with byte C (1 for a stray byte).
-size_t Utf8SequenceLength(unsigned char C) {
-  if (C < 0xC0) return 1;
-  if (C < 0xE0) return 2;
-  if (C < 0xF0) return 3;
-  return 4;
-}
-
-// The code point of the UTF-8 sequence of AN bytes at AAt; 0xFFFFFFFF when
-// it is not a valid sequence.
-char32_t CodePointAt(const char* AAt, size_t AN) {
-  const unsigned char c = static_cast<unsigned char>(AAt[0]);
-  if (AN < 2 || AN > 4 || (AN == 2 && c < 0xC2)) return 0xFFFFFFFF;
-  char32_t cp = c & (0x7F >> AN);
-  for (size_t k = 1; k < AN; ++k) {
-    const unsigned char cc = static_cast<unsigned char>(AAt[k]);
-    if ((cc & 0xC0) != 0x80) return 0xFFFFFFFF;
-    cp = cp << 6 | (cc & 0x3F);
-  }
-  return cp;
-}
-
 std::string Convert(std::string_view AInput, iconv_t cd, bool AFromUtf8, TUnmappableText AReplace = nullptr) {
   std::string out;
   out.resize(AInput.size() * 2 + 16);
@@ -97,12 +76,13 @@ std::string Convert(std::string_view AInput, iconv_t cd, bool AFromUtf8, TUnmapp
     }
     // EILSEQ or EINVAL: replace one character (or byte) with "?", or with
     // the replacement text the caller gives for the character.
-    size_t skip = AFromUtf8 ? Utf8SequenceLength(static_cast<unsigned char>(*in)) : 1;
-    if (skip > inLeft) skip = inLeft;
+    // From UTF-8 a valid character is skipped whole, an invalid byte alone.
+    size_t skip = 1;
     std::string replacement = "?";
-    if (AReplace) {
-      const char32_t cp = CodePointAt(in, skip);
-      if (cp != 0xFFFFFFFF) replacement = AReplace(cp);
+    if (AFromUtf8) {
+      char32_t cp;
+      skip = 0;
+      if (Utf8Next(std::string_view(in, inLeft), skip, cp) && AReplace) replacement = AReplace(cp);
     }
     in += skip;
     inLeft -= skip;
@@ -172,31 +152,19 @@ bool LengthByCharacters(std::string_view AUtf8, int ACodePage, size_t& ABytes) {
   if (!table) table = std::make_unique<TTable>(TTable{});
   size_t bytes = 0, i = 0;
   while (i < AUtf8.size()) {
-    const unsigned char c = static_cast<unsigned char>(AUtf8[i]);
-    if (c < 0x80) {
-      ++bytes;
-      ++i;
-      continue;
-    }
-    // Two- and three-byte sequences that are valid UTF-8: no overlong forms, no surrogates.
+    // Characters of the Basic Multilingual Plane in valid UTF-8 only.
+    const size_t start = i;
     char32_t cp;
-    size_t n;
-    if (c >= 0xC2 && c < 0xE0 && i + 1 < AUtf8.size() && (AUtf8[i + 1] & 0xC0) == 0x80) {
-      cp = char32_t(c & 0x1F) << 6 | (AUtf8[i + 1] & 0x3F);
-      n = 2;
-    } else if ((c & 0xF0) == 0xE0 && i + 2 < AUtf8.size() && (AUtf8[i + 1] & 0xC0) == 0x80 &&
-               (AUtf8[i + 2] & 0xC0) == 0x80) {
-      cp = char32_t(c & 0x0F) << 12 | char32_t(AUtf8[i + 1] & 0x3F) << 6 | (AUtf8[i + 2] & 0x3F);
-      n = 3;
-      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    } else {
-      return false;
+    if (!Utf8Next(AUtf8, i, cp) || cp >= 0x10000) return false;
+    const size_t n = i - start;
+    if (n == 1) {
+      ++bytes;
+      continue;
     }
     uint8_t& length = (*table)[cp];
     if (length == 0)
-      length = static_cast<uint8_t>(Convert(AUtf8.substr(i, n), Converter(ACodePage, true), true).size());
+      length = static_cast<uint8_t>(Convert(AUtf8.substr(start, n), Converter(ACodePage, true), true).size());
     bytes += length;
-    i += n;
   }
   ABytes = bytes;
   return true;
@@ -207,21 +175,15 @@ bool LengthByCharacters(std::string_view AUtf8, int ACodePage, size_t& ABytes) {
 size_t EncodedLength(std::string_view AUtf8, int ACodePage) {
   if (ACodePage == CP_UTF8) return AUtf8.size();
   if (ACodePage == 936) {
+    // Texts of ASCII and the common ideographs (U+4E00 to U+9FA5, two bytes
+    // each) are counted without encoding them.
     size_t bytes = 0, i = 0;
     while (i < AUtf8.size()) {
-      unsigned char c = static_cast<unsigned char>(AUtf8[i]);
-      if (c < 0x80) {
-        ++bytes;
-        ++i;
-        continue;
-      }
-      if ((c & 0xF0) != 0xE0 || i + 2 >= AUtf8.size()) break;
-      unsigned char c1 = static_cast<unsigned char>(AUtf8[i + 1]), c2 = static_cast<unsigned char>(AUtf8[i + 2]);
-      if ((c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80) break;
-      char32_t cp = char32_t(c & 0x0F) << 12 | char32_t(c1 & 0x3F) << 6 | char32_t(c2 & 0x3F);
-      if (cp < 0x4E00 || cp > 0x9FA5) break;
-      bytes += 2;
-      i += 3;
+      size_t next = i;
+      char32_t cp;
+      if (!Utf8Next(AUtf8, next, cp) || (cp >= 0x80 && (cp < 0x4E00 || cp > 0x9FA5))) break;
+      bytes += cp < 0x80 ? 1 : 2;
+      i = next;
     }
     if (i == AUtf8.size()) return bytes;
   } else if (IsSevenBit(AUtf8)) {
@@ -279,37 +241,13 @@ std::string DecodeText(std::string_view ABytes, int ACodePage) {
 
 namespace {
 
-// UTF-8 to UTF-16 appended to AOut.  An invalid sequence becomes U+FFFD, or,
+// UTF-8 to UTF-16 appended to AOut.  An invalid byte becomes U+FFFD, or,
 // with AStopAtInvalid, ends the conversion with false.
 bool DecodeUtf8(std::string_view s, std::u16string& out, bool AStopAtInvalid) {
   size_t i = 0;
   while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
     char32_t cp;
-    size_t n;
-    if (c < 0x80) { cp = c; n = 1; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; n = 2; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; n = 3; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; n = 4; }
-    else {
-      if (AStopAtInvalid) return false;
-      out.push_back(u'\uFFFD'); ++i; continue;
-    }
-    if (i + n > s.size()) {
-      if (AStopAtInvalid) return false;
-      out.push_back(u'\uFFFD'); break;
-    }
-    bool ok = true;
-    for (size_t k = 1; k < n; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) { ok = false; break; }
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      if (AStopAtInvalid) return false;
-      out.push_back(u'\uFFFD'); ++i; continue;
-    }
-    i += n;
+    if (!Utf8Next(s, i, cp) && AStopAtInvalid) return false;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -346,20 +284,7 @@ std::string Utf16ToUtf8(std::u16string_view s) {
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = 0xFFFD;
     }
-    if (cp < 0x80) out.push_back(static_cast<char>(cp));
-    else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    Utf8Append(out, cp);
   }
   return out;
 }

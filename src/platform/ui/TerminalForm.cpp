@@ -19,6 +19,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/system/Files.h"
 #include "platform/system/SysUtils.h"
+#include "platform/system/Utf8.h"
 #include "platform/ui/TerminalUI.h"
 
 namespace kv {
@@ -30,23 +31,7 @@ constexpr int PixelsPerColumn = 6;
 constexpr int RowTolerance = 10;
 
 // Terminal columns of a UTF-8 text: two for East Asian wide characters.
-int DisplayWidth(const std::string& AText) {
-  int width = 0;
-  for (size_t i = 0; i < AText.size();) {
-    unsigned char c = static_cast<unsigned char>(AText[i]);
-    int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    uint32_t cp = c < 0x80 ? c : c < 0xE0 ? c & 0x1F : c < 0xF0 ? c & 0x0F : c & 0x07;
-    for (int k = 1; k < length && i + static_cast<size_t>(k) < AText.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(AText[i + static_cast<size_t>(k)]) & 0x3F);
-    width += (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
-                     (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
-                     (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) || cp >= 0x20000
-                 ? 2
-                 : 1;
-    i += static_cast<size_t>(length);
-  }
-  return width;
-}
+int DisplayWidth(const std::string& AText) { return Utf8Width(AText); }
 
 // How a control shows on its line.
 std::string ControlText(const TControl& AControl) {

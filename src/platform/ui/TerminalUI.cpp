@@ -8,6 +8,7 @@
 
 #include "platform/system/Files.h"
 #include "platform/system/SysUtils.h"
+#include "platform/system/Utf8.h"
 
 namespace kv {
 
@@ -183,73 +184,9 @@ namespace kv {
 
 namespace {
 
-// The code points of AUtf8; a byte that starts no valid sequence is U+FFFD.
-std::u32string DecodeUtf8(const std::string& AUtf8) {
-  std::u32string out;
-  size_t i = 0;
-  while (i < AUtf8.size()) {
-    unsigned char c = static_cast<unsigned char>(AUtf8[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-    bool ok = len > 0 && i + len <= AUtf8.size();
-    for (int k = 1; ok && k < len; ++k) {
-      unsigned char t = static_cast<unsigned char>(AUtf8[i + k]);
-      ok = (t & 0xC0) == 0x80;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += len;
-  }
-  return out;
-}
-
-std::string EncodeUtf8(char32_t ACode) {
-  std::string out;
-  if (ACode < 0x80) {
-    out.push_back(static_cast<char>(ACode));
-  } else if (ACode < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (ACode >> 6)));
-    out.push_back(static_cast<char>(0x80 | (ACode & 0x3F)));
-  } else if (ACode < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (ACode >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((ACode >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (ACode & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (ACode >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((ACode >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((ACode >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (ACode & 0x3F)));
-  }
-  return out;
-}
-
-std::string EncodeUtf8(const std::u32string& AText) {
-  std::string out;
-  for (char32_t c : AText) out += EncodeUtf8(c);
-  return out;
-}
-
-// Columns of one character on a terminal.
-int CharWidth(char32_t c) {
-  if (c == 0) return 0;
-  if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x200B && c <= 0x200F) || (c >= 0xFE00 && c <= 0xFE0F)) return 0;
-  if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
-      (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
-      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-      (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
-      (c >= 0x20000 && c <= 0x3FFFD))
-    return 2;
-  return 1;
-}
-
 int Width(const std::u32string& AText) {
   int w = 0;
-  for (char32_t c : AText) w += CharWidth(c);
+  for (char32_t c : AText) w += CodePointWidth(c);
   return w;
 }
 
@@ -299,18 +236,18 @@ int EscapeAnswer(const std::vector<TButton>& AButtons) {
 
 }  // namespace
 
-int TerminalTextWidth(const std::string& AUtf8) { return Width(DecodeUtf8(AUtf8)); }
+int TerminalTextWidth(const std::string& AUtf8) { return Width(Utf8Decode(AUtf8)); }
 
 std::string TerminalTextFit(const std::string& AUtf8, int AWidth) {
-  std::u32string text = DecodeUtf8(AUtf8), out;
+  std::u32string text = Utf8Decode(AUtf8), out;
   int w = 0;
   for (char32_t c : text) {
-    int cw = CharWidth(c);
+    int cw = CodePointWidth(c);
     if (w + cw > AWidth) break;
     out.push_back(c);
     w += cw;
   }
-  return EncodeUtf8(out);
+  return Utf8Encode(out);
 }
 
 std::string TerminalTextPad(const std::string& AUtf8, int AWidth) {
@@ -322,11 +259,11 @@ std::string TerminalTextPad(const std::string& AUtf8, int AWidth) {
 TLineEditor::TLineEditor(const std::string& AText) { SetText(AText); }
 
 void TLineEditor::SetText(const std::string& AText) {
-  FText = DecodeUtf8(AText);
+  FText = Utf8Decode(AText);
   FCursor = static_cast<int>(FText.size());
 }
 
-std::string TLineEditor::Text() const { return EncodeUtf8(FText); }
+std::string TLineEditor::Text() const { return Utf8Encode(FText); }
 
 bool TLineEditor::HandleKey(int AKey) {
   const int size = static_cast<int>(FText.size());
@@ -384,12 +321,12 @@ std::string TLineEditor::Visible(int AWidth, int& ACursorColumn) const {
   std::u32string shown;
   int w = 0;
   for (size_t i = first; i < FText.size(); ++i) {
-    int cw = CharWidth(FText[i]);
+    int cw = CodePointWidth(FText[i]);
     if (w + cw > AWidth) break;
     shown.push_back(FText[i]);
     w += cw;
   }
-  return EncodeUtf8(shown);
+  return Utf8Encode(shown);
 }
 
 void TScreenUIService::DrawBox(int AWidth, int AHeight, const std::string& ATitle, int& ATop, int& ALeft) {

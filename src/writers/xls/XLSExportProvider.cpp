@@ -10,6 +10,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/Files.h"
 #include "platform/graphics/Screen.h"
+#include "platform/system/Utf8.h"
 #include "writers/xls/XLSErrors.h"
 
 namespace kv::xls {
@@ -33,14 +34,8 @@ std::basic_string<C> WithoutCarriageReturns(std::basic_string_view<C> AText) {
 std::string WithoutCarriageReturns(std::string_view AText) { return WithoutCarriageReturns<char>(AText); }
 std::u16string WithoutCarriageReturns(std::u16string_view AText) { return WithoutCarriageReturns<char16_t>(AText); }
 
-// The characters of UTF-8 text that decodes without replacements: its bytes
-// that start a character.
-size_t CharacterCount(std::string_view AText) {
-  size_t n = 0;
-  for (char c : AText)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
+// The characters of UTF-8 text that decodes without replacements.
+size_t CharacterCount(std::string_view AText) { return Utf8Length(AText); }
 
 // Code pages in which every character of decodable UTF-8 takes one or two
 // bytes (the double-byte Asian code pages and the single-byte ones).
