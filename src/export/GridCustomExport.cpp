@@ -14,22 +14,6 @@ namespace kv {
 
 namespace {
 
-// Holds the grid's update lock for a scope (a grid may be absent).
-class TGridUpdateLock {
- public:
-  explicit TGridUpdateLock(TcxGrid* AGrid) : FGrid(AGrid) {
-    if (FGrid) FGrid->BeginUpdate();
-  }
-  ~TGridUpdateLock() {
-    if (FGrid) FGrid->EndUpdate();
-  }
-  TGridUpdateLock(const TGridUpdateLock&) = delete;
-  TGridUpdateLock& operator=(const TGridUpdateLock&) = delete;
-
- private:
-  TcxGrid* FGrid;
-};
-
 TcxExportProgressObserver& ProgressObserver() {
   static TcxExportProgressObserver observer;
   return observer;
@@ -148,7 +132,7 @@ void TcxGridCustomExport::CollectRecords() {
   auto* view = dynamic_cast<TcxCustomGridTableView*>(FView);
   if (!view) return;
   FAllRecords = FAllRecords || !ViewHasSelection(FView);
-  TGridUpdateLock lock(FGridControl);
+  TcxGridUpdateLock lock(FGridControl);
   TcxGridViewData* data = view->ViewData();
   // Row indexes first: expanding a row inserts rows after it and makes the
   // view data drop its record objects, so the objects are fetched at the end.

@@ -162,16 +162,22 @@ class TcxGrid : public TcxCustomGrid {
 };
 
 // Holds a grid's update lock for a scope (BeginUpdate now, EndUpdate when
-// the scope is left, also by an error).
+// the scope is left, also by an error).  Given no grid (a view exported
+// without one), it holds nothing.
 class TcxGridUpdateLock {
  public:
-  explicit TcxGridUpdateLock(TcxGrid& AGrid) : FGrid(AGrid) { FGrid.BeginUpdate(); }
-  ~TcxGridUpdateLock() { FGrid.EndUpdate(); }
+  explicit TcxGridUpdateLock(TcxGrid& AGrid) : TcxGridUpdateLock(&AGrid) {}
+  explicit TcxGridUpdateLock(TcxGrid* AGrid) : FGrid(AGrid) {
+    if (FGrid) FGrid->BeginUpdate();
+  }
+  ~TcxGridUpdateLock() {
+    if (FGrid) FGrid->EndUpdate();
+  }
   TcxGridUpdateLock(const TcxGridUpdateLock&) = delete;
   TcxGridUpdateLock& operator=(const TcxGridUpdateLock&) = delete;
 
  private:
-  TcxGrid& FGrid;
+  TcxGrid* FGrid;
 };
 
 }  // namespace kv

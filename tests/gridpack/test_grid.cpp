@@ -1,5 +1,6 @@
 // The grid pack stand-in: levels and their views, columns in index order with
-// their bindings, and the data-bound controller following its dataset.
+// their bindings, the update lock, and the data-bound controller following
+// its dataset.
 #include <gtest/gtest.h>
 
 #include "gridpack/DBTableView.h"
@@ -34,6 +35,29 @@ TEST(Grid, ActiveLevelAndFocusedView) {
   EXPECT_EQ(first->Control(), grid);
   EXPECT_EQ(l2->Index(), 1);
   EXPECT_THROW(grid->Levels()->Items(2), EListError);
+}
+
+TEST(Grid, UpdateLockNestsEndsWithItsScopeAlsoByAnErrorAndMayHoldNoGrid) {
+  TComponent form;
+  auto* grid = new TcxGrid(&form);
+  {
+    TcxGridUpdateLock outer(*grid);
+    {
+      TcxGridUpdateLock inner(grid);
+      EXPECT_EQ(grid->UpdateLockCount(), 2);
+    }
+    EXPECT_TRUE(grid->IsUpdateLocked());
+  }
+  EXPECT_FALSE(grid->IsUpdateLocked());
+  EXPECT_THROW(
+      {
+        TcxGridUpdateLock lock(grid);
+        throw EListError("stop");
+      },
+      EListError);
+  EXPECT_EQ(grid->UpdateLockCount(), 0);
+  TcxGridUpdateLock none(static_cast<TcxGrid*>(nullptr));  // a view exported without a grid
+  EXPECT_EQ(grid->UpdateLockCount(), 0);
 }
 
 TEST(Grid, ViewsBelongToTheFormAndLevelsForgetFreedViews) {
