@@ -5,8 +5,8 @@
 namespace kv {
 
 // Fills the grid menu command table (gridpack/GridMenu.h) with this layer's
-// commands: the DBF, text, Excel, HTML and XML exports and the totals.  The
-// Word and database exports are not hooked in yet; their items do nothing.
+// commands: the DBF, text, Excel, HTML, XML, Word and database exports and
+// the totals.
 // Called once by whoever starts the library or a host; calling it again
 // changes nothing.
 void RegisterGridMenuCommands();

@@ -18,9 +18,8 @@ namespace kv {
 
 namespace {
 
-// The exporter classes by view class, tested in order (descendants match).
-// The card and chart exporters take their places here, before the table
-// entry, as they are added.
+// The exporter classes by view class, tested in order (descendants match):
+// banded table views before the table views they descend from.
 struct TExporterEntry {
   bool (*Matches)(TcxCustomGridView* AView);
   TcxGridExportClass (*Class)();

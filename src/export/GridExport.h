@@ -19,8 +19,8 @@ class TcxCustomGridView;
 
 // The exporter class for a view: banded table views get
 // TcxGridBandedTableViewExport, other table views TcxGridTableViewExport,
-// card views TcxGridCardViewExport.  Any other view,
-// or none, raises EcxGridExport with scxNotExistGridView ("表格视图不存在").
+// card views TcxGridCardViewExport, chart views TcxGridChartViewExport.  Any
+// other view, or none, raises EcxGridExport with scxNotExistGridView ("表格视图不存在").
 TcxGridExportClass ExporterClassFor(TcxCustomGridView* AView);
 
 // Exports the view of the grid's active level.

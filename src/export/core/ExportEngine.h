@@ -3,10 +3,11 @@
 // `EnsureExportEngine` is the one start-up routine: on its first call it
 // runs the writers' registration functions that the layer above handed over
 // with SetExportProviderUnits (the library hands them in the documented
-// order: Excel; then HTML, text, XML) and then runs InitExportEngine with
-// the default message lookup and ColorToRGB, unless a host has already
-// initialised the engine with its own.  The engine itself knows no writer.  It does not depend on the order in
-// which files are initialised: every path into the engine (CreateProvider,
+// order: Excel; then HTML, text, XML; then CSV) and then runs
+// InitExportEngine with the default message lookup and ColorToRGB, unless a
+// host has already initialised the engine with its own.  The engine itself
+// knows no writer.  It does not depend on the order in which files are
+// initialised: every path into the engine (CreateProvider,
 // the style manager, DefaultExportStyle) calls it first.
 #pragma once
 
