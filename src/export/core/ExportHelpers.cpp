@@ -11,8 +11,8 @@ namespace kv {
 
 namespace {
 
-int gImageCounter = 0;        // number of the next picture file
-int gImageProviderCount = 0;  // live picture-writing providers
+int GImageCounter = 0;        // number of the next picture file
+int GImageProviderCount = 0;  // live picture-writing providers
 
 }  // namespace
 
@@ -101,24 +101,24 @@ std::string ImageFileName(std::string_view AFileName, std::string_view AExt) {
   result += cxPathDelim;
   result += name;
   result += u'_';
-  result += Utf8ToUtf16(std::to_string(gImageCounter));
+  result += Utf8ToUtf16(std::to_string(GImageCounter));
   result += u'.';
   result += Utf8ToUtf16(AExt);
-  ++gImageCounter;
+  ++GImageCounter;
   return Utf16ToUtf8(result);
 }
 
 void TrackImageProvider(bool AAdding) {
   if (AAdding) {
-    ++gImageProviderCount;
-  } else if (gImageProviderCount > 0) {
-    --gImageProviderCount;
+    ++GImageProviderCount;
+  } else if (GImageProviderCount > 0) {
+    --GImageProviderCount;
   }
-  if (gImageProviderCount == 0) gImageCounter = 0;
+  if (GImageProviderCount == 0) GImageCounter = 0;
 }
 
-int ImageFileCounter() { return gImageCounter; }
-int ImageProviderCount() { return gImageProviderCount; }
+int ImageFileCounter() { return GImageCounter; }
+int ImageProviderCount() { return GImageProviderCount; }
 
 void PackGraphic(const std::string& AFileName, const TGraphic& APicture, std::string& APacked) {
   std::string imageName = ImageFileName(AFileName, APicture.DefaultExtension());

@@ -38,8 +38,8 @@ struct TSlot {
   std::atomic<bool> Folder{false};
 };
 
-TSlot gSlots[kSlotCount];
-struct sigaction gPreviousActions[3];
+TSlot GSlots[kSlotCount];
+struct sigaction GPreviousActions[3];
 
 // Removes the files of a folder and the folder, with calls that are safe in
 // a signal handler (no allocation, no stdio).
@@ -70,7 +70,7 @@ void RemoveFolderInHandler(const char* APath) {
 }
 
 void RemoveRegisteredTemporaries() {
-  for (TSlot& slot : gSlots) {
+  for (TSlot& slot : GSlots) {
     char* path = slot.Path.load();
     if (!path) continue;
     if (slot.Folder.load())
@@ -86,7 +86,7 @@ void OnTerminationSignal(int ASignal) {
   // The earlier action of the signal runs next (the default one ends the
   // process with the signal, as if nothing had been installed).
   for (size_t i = 0; i < std::size(kSignals); ++i)
-    if (kSignals[i] == ASignal) ::sigaction(ASignal, &gPreviousActions[i], nullptr);
+    if (kSignals[i] == ASignal) ::sigaction(ASignal, &GPreviousActions[i], nullptr);
   ::raise(ASignal);
   errno = saved;
 }
@@ -98,7 +98,7 @@ void InstallSignalHandlers() {
       struct sigaction current {};
       if (::sigaction(kSignals[i], nullptr, &current) != 0) continue;
       if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
-      gPreviousActions[i] = current;
+      GPreviousActions[i] = current;
       struct sigaction action {};
       action.sa_handler = OnTerminationSignal;
       sigemptyset(&action.sa_mask);
@@ -117,9 +117,9 @@ int RegisterTemporary(const std::string& APath, bool AFolder) {
   if (!copy) return -1;
   for (int i = 0; i < kSlotCount; ++i) {
     char* expected = nullptr;
-    if (gSlots[i].Path.load() != nullptr) continue;
-    gSlots[i].Folder.store(AFolder);
-    if (gSlots[i].Path.compare_exchange_strong(expected, copy)) return i;
+    if (GSlots[i].Path.load() != nullptr) continue;
+    GSlots[i].Folder.store(AFolder);
+    if (GSlots[i].Path.compare_exchange_strong(expected, copy)) return i;
   }
   std::free(copy);
   return -1;
@@ -127,10 +127,10 @@ int RegisterTemporary(const std::string& APath, bool AFolder) {
 
 void UnregisterTemporary(int ASlot) {
   if (ASlot < 0) return;
-  std::free(gSlots[ASlot].Path.exchange(nullptr));
+  std::free(GSlots[ASlot].Path.exchange(nullptr));
 }
 
-std::atomic<unsigned> gSetCounter{0};
+std::atomic<unsigned> GSetCounter{0};
 
 // Splits "dir/name.ext" into "dir/", "name" and ".ext" (the last "." of the
 // last component; none for names starting with their only dot).
@@ -200,13 +200,13 @@ struct TNameMap {
   std::string Name, Temp;
   bool Folder;
 };
-std::mutex gNamesMutex;
-std::vector<TNameMap> gNames;
+std::mutex GNamesMutex;
+std::vector<TNameMap> GNames;
 
 }  // namespace
 
 TReplacingFiles::TReplacingFiles() {
-  FToken = "~kv" + std::to_string(::getpid()) + "-" + std::to_string(++gSetCounter);
+  FToken = "~kv" + std::to_string(::getpid()) + "-" + std::to_string(++GSetCounter);
 }
 
 TReplacingFiles::~TReplacingFiles() {
@@ -256,8 +256,8 @@ std::string TReplacingFiles::AddFile(const std::string& AFileName) {
   entry.Slot = RegisterTemporary(entry.Temp, false);
   std::string temp = entry.Temp;
   {
-    std::lock_guard<std::mutex> lock(gNamesMutex);
-    gNames.push_back(TNameMap{this, entry.Name, entry.Temp, false});
+    std::lock_guard<std::mutex> lock(GNamesMutex);
+    GNames.push_back(TNameMap{this, entry.Name, entry.Temp, false});
   }
   FEntries.push_back(std::move(entry));
   return temp;
@@ -275,8 +275,8 @@ std::string TReplacingFiles::AddFolder(const std::string& AFolder) {
   entry.Slot = RegisterTemporary(entry.Temp, true);
   std::string temp = entry.Temp;
   {
-    std::lock_guard<std::mutex> lock(gNamesMutex);
-    gNames.push_back(TNameMap{this, entry.Name, entry.Temp, true});
+    std::lock_guard<std::mutex> lock(GNamesMutex);
+    GNames.push_back(TNameMap{this, entry.Name, entry.Temp, true});
   }
   FEntries.push_back(std::move(entry));
   return temp;
@@ -360,8 +360,8 @@ void TReplacingFiles::Commit() {
 }
 
 void TReplacingFiles::ForgetNames() noexcept {
-  std::lock_guard<std::mutex> lock(gNamesMutex);
-  std::erase_if(gNames, [this](const TNameMap& AName) { return AName.Set == this; });
+  std::lock_guard<std::mutex> lock(GNamesMutex);
+  std::erase_if(GNames, [this](const TNameMap& AName) { return AName.Set == this; });
 }
 
 void TReplacingFiles::Discard() noexcept {
@@ -384,8 +384,8 @@ void TReplacingFiles::Discard() noexcept {
 }
 
 std::string ReplacementPath(const std::string& AFileName) {
-  std::lock_guard<std::mutex> lock(gNamesMutex);
-  for (auto it = gNames.rbegin(); it != gNames.rend(); ++it) {
+  std::lock_guard<std::mutex> lock(GNamesMutex);
+  for (auto it = GNames.rbegin(); it != GNames.rend(); ++it) {
     if (!it->Folder) {
       if (it->Name == AFileName) return it->Temp;
     } else if (AFileName.size() > it->Name.size() + 1 && AFileName.compare(0, it->Name.size(), it->Name) == 0 &&
@@ -397,8 +397,8 @@ std::string ReplacementPath(const std::string& AFileName) {
 }
 
 std::string ReplacedFileName(const std::string& APath) {
-  std::lock_guard<std::mutex> lock(gNamesMutex);
-  for (const TNameMap& name : gNames) {
+  std::lock_guard<std::mutex> lock(GNamesMutex);
+  for (const TNameMap& name : GNames) {
     if (name.Temp == APath) return name.Name;
     if (name.Folder && APath.size() > name.Temp.size() + 1 && APath.compare(0, name.Temp.size(), name.Temp) == 0 &&
         APath[name.Temp.size()] == PathDelim)

@@ -16,7 +16,7 @@ namespace kv {
 
 namespace {
 
-TShellAutomation* gInstalled = nullptr;
+TShellAutomation* GInstalled = nullptr;
 
 // The full path of an executable named AName in a folder of PATH; "" if none.
 std::string FindOnPath(const std::string& AName) {
@@ -95,15 +95,15 @@ void TDesktopShellAutomation::ShellOpen(const std::string& AFileName) {
 
 TShellAutomation& ShellAutomation() {
   static TDesktopShellAutomation desktop;
-  return gInstalled ? *gInstalled : desktop;
+  return GInstalled ? *GInstalled : desktop;
 }
 
-void SetShellAutomation(TShellAutomation* AService) { gInstalled = AService; }
+void SetShellAutomation(TShellAutomation* AService) { GInstalled = AService; }
 
-TShellAutomationScope::TShellAutomationScope(TShellAutomation& AService) : FPrevious(gInstalled) {
-  gInstalled = &AService;
+TShellAutomationScope::TShellAutomationScope(TShellAutomation& AService) : FPrevious(GInstalled) {
+  GInstalled = &AService;
 }
 
-TShellAutomationScope::~TShellAutomationScope() { gInstalled = FPrevious; }
+TShellAutomationScope::~TShellAutomationScope() { GInstalled = FPrevious; }
 
 }  // namespace kv
