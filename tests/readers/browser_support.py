@@ -5,6 +5,26 @@ import subprocess
 import tempfile
 import zlib
 
+# A test whose page rendering could not run (no Chromium) ends with this
+# code once its other checks have passed, and ctest (SKIP_RETURN_CODE in
+# CMakeLists.txt) reports it as skipped instead of passed.
+SKIP_CODE = 77
+_skipped = []
+
+
+def chromium_available(what):
+    """Whether Chromium is installed; when not, reports that `what` was skipped."""
+    if shutil.which("chromium"):
+        return True
+    print(f"SKIP: chromium is not installed; {what} was not checked")
+    _skipped.append(what)
+    return False
+
+
+def exit_code(code):
+    """A test's exit code: SKIP_CODE when it passed but skipped a rendering."""
+    return SKIP_CODE if code == 0 and _skipped else code
+
 
 def png_pixels(path):
     """Decodes an 8-bit RGB or RGBA, non-interlaced PNG: (width, height, rows of (r, g, b))."""

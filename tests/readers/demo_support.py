@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 from collections import OrderedDict
 
-from browser_support import render_page
+from browser_support import chromium_available, exit_code, render_page  # noqa: F401 (exit_code for the tests)
 
 KVPUBLIC = os.environ["KVPUBLIC"]
 failures = []
@@ -151,8 +151,7 @@ def bmp_pixels(data):
 
 def screenshot(label, url, folder):
     """Renders url with headless Chromium into folder/label.png; returns (path, colour counts) or None."""
-    if not shutil.which("chromium"):
-        print(f"NOTICE: chromium is not installed; the screenshot of {label} was skipped")
+    if not chromium_available(f"the screenshot of {label}"):
         return None
     os.makedirs(folder, exist_ok=True)
     shot = os.path.join(folder, label + ".png")

@@ -26,7 +26,7 @@ from urllib.parse import unquote
 import lxml.html
 from lxml import etree
 
-from demo_support import (Sample, bmp_pixels, cents, check, expect, hex_rgb, money, remove_demo, report, run_demo,
+from demo_support import (exit_code, Sample, bmp_pixels, cents, check, expect, hex_rgb, money, remove_demo, report, run_demo,
                           screenshot, screenshot_folder, table_rows, texts)
 
 
@@ -170,4 +170,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(exit_code(main()))

@@ -33,7 +33,7 @@ from lxml import etree
 
 from browser_support import png_pixels
 
-from demo_support import (Sample, cents, check, expect, hex_rgb, money, remove_demo, report, run, run_demo, screenshot,
+from demo_support import (exit_code, Sample, cents, check, expect, hex_rgb, money, remove_demo, report, run, run_demo, screenshot,
                           screenshot_folder, table_rows, texts, words)
 
 STDOUT_LINE = re.compile(r"kvpublic: (?:sample database (?P<db>.+?) \(.*\)|layout (?P<layout>.+)|"
@@ -439,4 +439,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(exit_code(main()))

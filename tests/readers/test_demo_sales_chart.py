@@ -22,7 +22,7 @@ from urllib.parse import unquote
 import lxml.html
 import xlrd
 
-from demo_support import bmp_pixels, check, expect, remove_demo, report, run_demo, screenshot, screenshot_folder
+from demo_support import exit_code, bmp_pixels, check, expect, remove_demo, report, run_demo, screenshot, screenshot_folder
 
 QUERY = ("SELECT city, SUM(amount) AS sales, SUM(CASE WHEN paid THEN amount ELSE 0 END) AS paid_sales"
          " FROM orders WHERE city IS NOT NULL GROUP BY city ORDER BY sales DESC")
@@ -114,4 +114,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(exit_code(main()))

@@ -15,7 +15,7 @@ and once as a document.  Then:
   cells, spans and texts of the grid;
 - headless Chromium renders the page and the transformed document; each
   screenshot must show the title bar's colour and the pictures' colours, and
-  must not be blank.  Skipped with a notice when Chromium is not installed.
+  must not be blank.  Without Chromium the test ends as skipped (ctest).
 """
 import json
 import os
@@ -30,7 +30,7 @@ from urllib.parse import unquote
 from lxml import etree
 import lxml.html
 
-from browser_support import render_page
+from browser_support import chromium_available, exit_code, render_page
 
 GEN = os.path.join(os.environ["KV_READER_GEN_DIR"], "gen_html_xml")
 
@@ -330,11 +330,9 @@ def main():
     shutil.copy(os.path.join(moved, "订单.xsl"), stylesheet)
 
     # --- screenshots ---
-    if shutil.which("chromium"):
+    if chromium_available("the rendering of the page and the transformed document"):
         check_screenshot("page", "file://" + page, folder, errors)
         check_screenshot("transformed", "file://" + transformed, folder, errors)
-    else:
-        print("NOTICE: chromium is not installed; the rendering check was skipped")
 
     for e in errors:
         print(e)
@@ -343,4 +341,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(exit_code(main()))
