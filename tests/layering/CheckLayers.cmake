@@ -5,9 +5,12 @@
 #
 # Run by ctest as: cmake -DCXX=compiler -DLAYERS=build/layers -DWORK=dir -P CheckLayers.cmake
 
-# Layer, one of its headers, the layers right below it (as in CMakeLists.txt).
+cmake_minimum_required(VERSION 3.20)  # IN_LIST
+
+# Layer, one of its headers, the layers right below it (as in CMakeLists.txt;
+# "-" for none).
 set(KV_LAYERS
-    "platform_system|platform/system/Types.h|"
+    "platform_system|platform/system/Types.h|-"
     "platform_data|platform/data/DB.h|platform_system"
     "platform_graphics|platform/graphics/Graphics.h|platform_system"
     "platform_ui|platform/ui/Forms.h|platform_graphics"
@@ -49,6 +52,7 @@ foreach(entry ${KV_LAYERS})
   list(GET e 1 header)
   list(GET e 2 below)
   string(REPLACE "," ";" below "${below}")
+  list(REMOVE_ITEM below "-")
   set(HEADER_${name} ${header})
   set(BELOW_${name} ${below})
   list(APPEND names ${name})
