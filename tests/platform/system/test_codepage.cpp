@@ -1,4 +1,4 @@
-// Code-page conversions.
+// Code-page conversions, and what invalid UTF-8 becomes in them.
 #include <gtest/gtest.h>
 
 #include "platform/system/CodePage.h"
@@ -15,6 +15,29 @@ TEST(CodePage, GbkRoundTripAndReplacement) {
   EXPECT_EQ(EncodeText("a\xF0\x9F\x98\x80z", 936), "a?z");
   // A stray byte that does not decode becomes "?".
   EXPECT_EQ(DecodeText("\xFF" "a", 936), "?a");
+}
+
+TEST(CodePage, InvalidUtf8BecomesOneMarkPerByteAndLosesNothingAfterIt) {
+  struct Case {
+    const char* Name;
+    std::string Utf8;
+    std::string Gbk;
+    std::u16string Utf16;
+  } cases[] = {
+      // A lead byte followed by ASCII: the ASCII is kept, not taken as the
+      // rest of the character.
+      {"broken by ascii", "\xE4" "AB", "?AB", u"\uFFFDAB"},
+      {"cut short at the end", "A\xE4\xB8", "A??", u"A\uFFFD\uFFFD"},
+      {"overlong slash", "\xC0\xAFz", "??z", u"\uFFFD\uFFFDz"},
+      {"surrogate", "\xED\xA0\x80", "???", u"\uFFFD\uFFFD\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(EncodeText(c.Utf8, 936), c.Gbk);
+    EXPECT_EQ(Utf8ToUtf16(c.Utf8), c.Utf16);
+    std::u16string strict;
+    EXPECT_FALSE(TryUtf8ToUtf16(c.Utf8, strict));
+  }
 }
 
 TEST(CodePage, Utf16WithSurrogates) {
