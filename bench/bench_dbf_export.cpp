@@ -14,9 +14,9 @@
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/Grid.h"
 #include "library/LibraryStartup.h"
-#include "platform/system/CodePage.h"
 #include "platform/data/DBFields.h"
 #include "platform/data/MemDataSet.h"
+#include "platform/system/CodePage.h"
 
 #ifdef KV_HAVE_SHAPELIB
 #include <shapefil.h>

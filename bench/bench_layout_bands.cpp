@@ -16,8 +16,8 @@
 #include <string>
 
 #include "app/ExportForm.h"
-#include "layout/Layout.h"
 #include "export/GridExport.h"
+#include "layout/Layout.h"
 #include "library/LibraryStartup.h"
 #include "platform/system/Files.h"
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/demo/DemoData.h"
 #include "app/ExportRun.h"
 #include "app/PaintRun.h"
 #include "app/TerminalGrid.h"
+#include "app/demo/DemoData.h"
 #include "library/LibraryStartup.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/Files.h"

@@ -6,11 +6,11 @@
 #include "gridpack/DBChartView.h"
 #include "gridpack/DBTableView.h"
 #include "gridpack/Grid.h"
-#include "platform/system/CodePage.h"
 #include "load/CsvLoader.h"
-#include "platform/system/Files.h"
-#include "platform/data/MemDataSet.h"
 #include "load/SqliteLoader.h"
+#include "platform/data/MemDataSet.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Files.h"
 
 namespace kv::app {
 

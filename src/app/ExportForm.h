@@ -7,8 +7,8 @@
 
 #include "app/Request.h"
 #include "layout/Layout.h"
-#include "platform/system/Components.h"
 #include "load/LoadProgress.h"
+#include "platform/system/Components.h"
 
 namespace kv {
 class TMemDataSet;

@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "app/ExportForm.h"
-#include "layout/Layout.h"
 #include "gridpack/DataController.h"
 #include "gridpack/Grid.h"
 #include "gridpack/GridPainter.h"
 #include "gridpack/TableView.h"
+#include "layout/Layout.h"
 #include "library/Exports.h"
 #include "library/KvPanel.h"
 #include "platform/graphics/Canvas.h"

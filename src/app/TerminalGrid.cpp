@@ -12,16 +12,16 @@
 
 #include "app/CursesScreen.h"
 #include "app/ExportForm.h"
-#include "layout/Layout.h"
 #include "gridpack/BandedTableView.h"
 #include "gridpack/DataSummary.h"
 #include "gridpack/EditProperties.h"
 #include "gridpack/Grid.h"
 #include "gridpack/GridRecords.h"
 #include "gridpack/TableView.h"
+#include "layout/Layout.h"
 #include "library/Exports.h"
-#include "platform/ui/Forms.h"
 #include "platform/data/MemDataSet.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 
 namespace kv::app {

@@ -9,9 +9,9 @@
 
 #include "commands/ExportPrompt.h"
 #include "platform/system/Files.h"
-#include "platform/ui/Forms.h"
 #include "platform/system/SysUtils.h"
 #include "platform/system/Utf8.h"
+#include "platform/ui/Forms.h"
 
 namespace kv {
 

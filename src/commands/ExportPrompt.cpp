@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "export/core/ExportHelpers.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/system/Files.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UIService.h"
 

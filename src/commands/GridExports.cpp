@@ -9,8 +9,8 @@
 #include "export/GridExport.h"
 #include "gridpack/DBBandedTableView.h"
 #include "platform/system/Files.h"
-#include "platform/ui/Forms.h"
 #include "platform/system/ShellAutomation.h"
+#include "platform/ui/Forms.h"
 
 namespace kv {
 

@@ -7,8 +7,8 @@
 #include "commands/GridViews.h"
 #include "gridpack/DBBandedTableView.h"
 #include "platform/data/DB.h"
-#include "platform/ui/Forms.h"
 #include "platform/office/WordProcessor.h"
+#include "platform/ui/Forms.h"
 
 namespace kv {
 

@@ -9,9 +9,9 @@
 
 #include "gridpack/DBBandedTableView.h"
 #include "platform/data/DB.h"
-#include "platform/ui/Forms.h"
-#include "platform/system/ReplacingFiles.h"
 #include "platform/data/ScopeGuards.h"
+#include "platform/system/ReplacingFiles.h"
+#include "platform/ui/Forms.h"
 
 namespace kv {
 

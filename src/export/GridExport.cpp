@@ -11,8 +11,8 @@
 #include "gridpack/ChartView.h"
 #include "gridpack/Grid.h"
 #include "gridpack/TableView.h"
-#include "platform/system/Files.h"
 #include "platform/data/ScopeGuards.h"
+#include "platform/system/Files.h"
 
 namespace kv {
 

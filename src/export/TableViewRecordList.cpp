@@ -7,8 +7,8 @@
 
 #include "export/TableViewExport.h"
 #include "gridpack/EditProperties.h"
-#include "gridpack/Styles.h"
 #include "gridpack/GridRecords.h"
+#include "gridpack/Styles.h"
 #include "gridpack/TableViewInfo.h"
 
 namespace kv {

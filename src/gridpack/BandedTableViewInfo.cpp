@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "gridpack/BandedTableView.h"
-#include "platform/system/Exceptions.h"
 #include "platform/graphics/TextMetrics.h"
+#include "platform/system/Exceptions.h"
 
 namespace kv {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "platform/graphics/Canvas.h"
-#include "platform/system/SysUtils.h"
 #include "platform/graphics/TextMetrics.h"
+#include "platform/system/SysUtils.h"
 
 namespace kv {
 

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "gridpack/LookAndFeel.h"
+#include "platform/graphics/Fonts.h"
 #include "platform/system/Components.h"
 #include "platform/ui/Controls.h"
-#include "platform/graphics/Fonts.h"
 
 namespace kv {
 

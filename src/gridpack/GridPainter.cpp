@@ -11,8 +11,8 @@
 #include "gridpack/GridRecords.h"
 #include "gridpack/TableView.h"
 #include "gridpack/TableViewInfo.h"
-#include "platform/ui/Controls.h"
 #include "platform/graphics/TextMetrics.h"
+#include "platform/ui/Controls.h"
 
 namespace kv {
 

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/system/Components.h"
 #include "platform/graphics/Fonts.h"
+#include "platform/system/Components.h"
 
 namespace kv {
 

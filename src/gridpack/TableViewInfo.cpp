@@ -7,8 +7,8 @@
 
 #include "gridpack/DataController.h"
 #include "gridpack/TableView.h"
-#include "platform/system/Exceptions.h"
 #include "platform/graphics/TextMetrics.h"
+#include "platform/system/Exceptions.h"
 
 namespace kv {
 

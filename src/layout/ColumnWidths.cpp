@@ -3,10 +3,10 @@
 // number or date as "###" in a workbook.
 #include <algorithm>
 
-#include "layout/Layout.h"
 #include "gridpack/DataController.h"
 #include "gridpack/EditProperties.h"
 #include "gridpack/TableView.h"
+#include "layout/Layout.h"
 #include "platform/graphics/Fonts.h"
 #include "platform/graphics/TextMetrics.h"
 

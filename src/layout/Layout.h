@@ -28,9 +28,9 @@
 #include "gridpack/ChartView.h"
 #include "gridpack/DataSummary.h"
 #include "gridpack/TableView.h"
-#include "platform/system/Exceptions.h"
 #include "platform/graphics/Fonts.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/Types.h"
 
 namespace kv {

@@ -2,11 +2,11 @@
 // grouping and styles, summaries and the preview (bands: LayoutBands.cpp).
 #include <algorithm>
 
-#include "layout/LayoutParts.h"
 #include "gridpack/BandedTableView.h"
 #include "gridpack/DBTableView.h"
 #include "gridpack/DataController.h"
 #include "gridpack/EditProperties.h"
+#include "layout/LayoutParts.h"
 #include "platform/data/DB.h"
 #include "platform/system/Files.h"
 

@@ -3,8 +3,8 @@
 // (band, row, rows spanned).
 #include <unordered_map>
 
-#include "layout/LayoutParts.h"
 #include "gridpack/BandedTableView.h"
+#include "layout/LayoutParts.h"
 
 namespace kv::app {
 

@@ -1,8 +1,8 @@
 // Applying a card layout to a card view: options, view styles, and the rows
 // with their kinds, places, categories, editors and styles.
-#include "layout/LayoutParts.h"
 #include "gridpack/CardView.h"
 #include "gridpack/DBTableView.h"
+#include "layout/LayoutParts.h"
 #include "platform/data/DB.h"
 
 namespace kv::app {

@@ -1,8 +1,8 @@
 // Applying a chart layout to a data-bound chart view: the category field,
 // the series (given, or every numeric field but the category), the diagram
 // kind, title, legend position and size.
-#include "layout/Layout.h"
 #include "gridpack/DBChartView.h"
+#include "layout/Layout.h"
 #include "platform/data/DB.h"
 
 namespace kv::app {

@@ -1,7 +1,7 @@
 // Editors of the view's columns: the kind a field's type gets, and editor
 // properties made for a kind and a field.
-#include "layout/LayoutParts.h"
 #include "gridpack/EditProperties.h"
+#include "layout/LayoutParts.h"
 #include "platform/data/DB.h"
 #include "platform/data/DBFields.h"
 #include "platform/system/SysUtils.h"

@@ -17,9 +17,9 @@
 
 #include "platform/data/ColumnProfile.h"
 #include "platform/data/DBFields.h"
+#include "platform/data/ScopeGuards.h"
 #include "platform/system/Files.h"
 #include "platform/system/LargeMemory.h"
-#include "platform/data/ScopeGuards.h"
 #include "platform/system/Streams.h"
 #include "platform/system/Utf8.h"
 

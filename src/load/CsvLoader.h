@@ -24,9 +24,9 @@
 
 #include <string>
 
-#include "platform/system/CodePage.h"
 #include "load/LoadProgress.h"
 #include "platform/data/MemDataSet.h"
+#include "platform/system/CodePage.h"
 
 namespace kv {
 

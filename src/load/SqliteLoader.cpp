@@ -8,9 +8,9 @@
 
 #include "platform/data/ColumnProfile.h"
 #include "platform/data/DBFields.h"
-#include "platform/system/Files.h"
 #include "platform/data/ScopeGuards.h"
 #include "platform/data/Sqlite.h"
+#include "platform/system/Files.h"
 
 namespace kv {
 

@@ -4,13 +4,13 @@
 
 #include <sstream>
 
-#include "app/demo/DemoData.h"
 #include "app/Progress.h"
+#include "app/demo/DemoData.h"
 #include "export/GridExport.h"
 #include "library/LibraryStartup.h"
 #include "load/CsvLoader.h"
-#include "platform/ui/Forms.h"
 #include "load/SqliteLoader.h"
+#include "platform/ui/Forms.h"
 #include "support/ViewFixture.h"
 
 namespace kv {

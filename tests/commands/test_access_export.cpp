@@ -4,9 +4,9 @@
 
 #include "commands/AccessExport.h"
 #include "commands/GridExportAccess.h"
+#include "platform/system/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ScriptedUI.h"
-#include "platform/system/SysUtils.h"
 #include "support/SqliteQuery.h"
 #include "support/ViewFixture.h"
 

@@ -9,10 +9,10 @@
 #include "commands/GridExports.h"
 #include "gridpack/DBTableView.h"
 #include "gridpack/GridMenu.h"
+#include "platform/system/Streams.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ScriptedUI.h"
-#include "platform/system/Streams.h"
 #include "support/RecordingShellAutomation.h"
 #include "support/ViewFixture.h"
 

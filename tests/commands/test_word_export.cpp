@@ -7,8 +7,8 @@
 
 #include "commands/GridExportWord.h"
 #include "commands/WordExport.h"
-#include "platform/ui/Forms.h"
 #include "platform/office/RecordingWordProcessor.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/ScriptedUI.h"
 #include "support/ViewFixture.h"
 

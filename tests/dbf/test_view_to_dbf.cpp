@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
+#include "XBaseTestUtil.h"
 #include "dbf/ViewToDbf.h"
 #include "platform/system/CodePage.h"
-#include "platform/ui/Forms.h"
 #include "platform/system/Streams.h"
-#include "XBaseTestUtil.h"
+#include "platform/ui/Forms.h"
 #include "support/ViewFixture.h"
 
 namespace kv {

@@ -3,7 +3,6 @@
 // summaries, styles, editors, options, the preview and the default view.
 #include <gtest/gtest.h>
 
-#include "layout/Layout.h"
 #include "gridpack/BandedTableView.h"
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/DBCardView.h"
@@ -12,6 +11,7 @@
 #include "gridpack/EditProperties.h"
 #include "gridpack/Grid.h"
 #include "gridpack/GridRecords.h"
+#include "layout/Layout.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/graphics/TextMetrics.h"
 #include "support/TestErrors.h"

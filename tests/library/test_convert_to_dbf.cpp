@@ -5,9 +5,9 @@
 #include "dbf/XBase.h"
 #include "library/Exports.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/Streams.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ScriptedUI.h"
-#include "platform/system/Streams.h"
 #include "support/ViewFixture.h"
 
 namespace kv {

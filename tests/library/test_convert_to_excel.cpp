@@ -5,9 +5,9 @@
 
 #include "export/GridExportMessages.h"
 #include "library/Exports.h"
+#include "platform/system/Streams.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ScriptedUI.h"
-#include "platform/system/Streams.h"
 #include "support/TestErrors.h"
 #include "support/ViewFixture.h"
 

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/system/CodePage.h"
 #include "load/CsvLoader.h"
-#include "platform/data/DBFields.h"
 #include "load/SqliteLoader.h"
+#include "platform/data/DBFields.h"
+#include "platform/system/CodePage.h"
 #include "support/TestErrors.h"
 #include "support/TestFiles.h"
 

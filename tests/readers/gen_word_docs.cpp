@@ -17,9 +17,9 @@
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/Grid.h"
 #include "platform/data/DBFields.h"
-#include "platform/ui/Forms.h"
 #include "platform/data/MemDataSet.h"
 #include "platform/office/OfficeWordProcessor.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/ScriptedUI.h"
 
 using namespace kv;

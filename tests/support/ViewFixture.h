@@ -14,8 +14,8 @@
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/Grid.h"
 #include "platform/data/DBFields.h"
-#include "platform/system/Files.h"
 #include "platform/data/MemDataSet.h"
+#include "platform/system/Files.h"
 #include "support/TestFiles.h"
 
 namespace kv::testing {

@@ -5,11 +5,11 @@
 #include <iostream>
 #include <set>
 
+#include "app/ExportRun.h"
+#include "app/PaintRun.h"
 #include "app/Request.h"
 #include "app/demo/DemoFormBitmaps.h"
 #include "app/demo/DemoLayouts.h"
-#include "app/ExportRun.h"
-#include "app/PaintRun.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 

@@ -7,9 +7,9 @@
 
 #include "app/demo/DemoData.h"
 #include "app/demo/DemoPictures.h"
+#include "platform/data/Sqlite.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
-#include "platform/data/Sqlite.h"
 #include "platform/system/SysUtils.h"
 
 namespace kv::app {

@@ -2,9 +2,9 @@
 // names and picture packing.
 #include "export/core/ExportHelpers.h"
 
+#include "platform/graphics/Graphics.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/Exceptions.h"
-#include "platform/graphics/Graphics.h"
 #include "platform/system/LittleEndian.h"
 
 namespace kv {

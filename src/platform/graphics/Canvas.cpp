@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/graphics/TextMetrics.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Streams.h"
-#include "platform/graphics/TextMetrics.h"
 
 namespace kv {
 

@@ -32,9 +32,9 @@
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
-#include "platform/system/Components.h"
 #include "platform/graphics/Fonts.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/system/Components.h"
 #include "platform/system/Types.h"
 
 namespace kv {

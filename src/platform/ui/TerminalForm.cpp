@@ -16,10 +16,10 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/ui/Controls.h"
 #include "platform/system/Files.h"
 #include "platform/system/SysUtils.h"
 #include "platform/system/Utf8.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/TerminalUI.h"
 
 namespace kv {

@@ -7,9 +7,9 @@
 #include "export/core/ExportEngine.h"
 #include "export/core/ExportHelpers.h"
 #include "export/core/ExportRegistry.h"
+#include "platform/graphics/Screen.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/Files.h"
-#include "platform/graphics/Screen.h"
 #include "platform/system/Utf8.h"
 #include "writers/xls/XLSErrors.h"
 

@@ -3,9 +3,9 @@
 // grid mode of data-bound views.
 #include "ViewExportSupport.h"
 #include "gridpack/DBTableView.h"
-#include "platform/graphics/Bitmap.h"
 #include "platform/data/DBFields.h"
 #include "platform/data/MemDataSet.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/TextMetrics.h"
 
 namespace kv::testing {

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/system/Exceptions.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/Streams.h"
 #include "support/TestFiles.h"
 

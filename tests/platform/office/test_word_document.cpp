@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/office/WordDocument.h"
-#include "platform/system/LittleEndian.h"
 #include "platform/office/WordOdt.h"
 #include "platform/office/WordProcessor.h"
+#include "platform/system/LittleEndian.h"
 
 namespace kv {
 namespace {

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "platform/graphics/Canvas.h"
-#include "platform/ui/Controls.h"
-#include "platform/system/Exceptions.h"
 #include "platform/graphics/TextMetrics.h"
+#include "platform/system/Exceptions.h"
+#include "platform/ui/Controls.h"
 
 namespace kv {
 namespace {

@@ -2,8 +2,8 @@
 // reference.
 #include <gtest/gtest.h>
 
-#include "platform/ui/Controls.h"
 #include "platform/system/Exceptions.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Menus.h"
 
 namespace kv {

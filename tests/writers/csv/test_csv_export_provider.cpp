@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "support/TestFiles.h"
 #include "export/core/Export.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/Streams.h"
+#include "support/TestFiles.h"
 #include "writers/csv/CSVExportProvider.h"
 
 namespace kv {

@@ -11,8 +11,8 @@
 
 #include "export/core/ExportCellStyle.h"
 #include "export/core/ExportProvider.h"
-#include "platform/system/Exceptions.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/system/Exceptions.h"
 #include "support/TestErrors.h"
 #include "support/TestFiles.h"
 

@@ -9,8 +9,8 @@
 
 #include "XLSTestReader.h"
 #include "export/core/Export.h"
-#include "platform/system/CodePage.h"
 #include "platform/graphics/Screen.h"
+#include "platform/system/CodePage.h"
 #include "support/TestErrors.h"
 #include "support/TestFiles.h"
 #include "writers/xls/XLSExportProvider.h"
