@@ -19,6 +19,7 @@ set(KV_UNO_TYPES
   com.sun.star.container.XEnumeration
   com.sun.star.container.XEnumerationAccess
   com.sun.star.container.XIndexAccess
+  com.sun.star.container.XNameAccess
   com.sun.star.document.XDocumentInsertable
   com.sun.star.frame.Desktop
   com.sun.star.frame.XController
@@ -28,6 +29,7 @@ set(KV_UNO_TYPES
   com.sun.star.lang.XComponent
   com.sun.star.lang.XServiceInfo
   com.sun.star.sheet.XCellRangeData
+  com.sun.star.style.XStyleFamiliesSupplier
   com.sun.star.table.XCellRange
   com.sun.star.table.XTableRows
   com.sun.star.text.ControlCharacter

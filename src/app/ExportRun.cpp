@@ -205,6 +205,7 @@ int RunExport(const TExportRequest& ARequest) {
     }
     if (q.Kind == TUIQuestionKind::ShowMessage) {  // the library gave up with a notice
       std::cerr << "kvpublic: nothing written: " << q.Text << "\n";
+      if (q.Text == WordMissingMessage) std::cerr << "kvpublic: " << WordMissingHint << "\n";
       return ExitError;
     }
     if (q.Kind == TUIQuestionKind::MessageBox && q.Answer == IDNO) {

@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "commands/ExportPrompt.h"
@@ -130,43 +131,58 @@ void TFrmConverttoAccess::BtnOKClick() {
     Application->MessageBox(AccessNoTableNameMessage, LibraryMessageCaption, MB_OK);
     return;
   }
-  // The name goes into every statement as it is: anything but an identifier
-  // is refused before a statement runs.
+  // Anything but an identifier is refused before a statement runs.
   if (!IsAccessTableName(Edttable->Text)) {
     Application->MessageBox(AccessBadTableNameMessage, LibraryMessageCaption, MB_OK);
     return;
   }
   const std::string table = Edttable->Text;
   conn->Close();
-  conn->ConnectionString =
-      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Edtpath->Text + ";Persist Security Info=False ";
+  // The path is one value of the connection string whatever it holds
+  // (quoted when it has a semicolon, a quote or blanks at its ends).
+  conn->ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ConnectionStringValue(Edtpath->Text) +
+                           ";Persist Security Info=False ";
   conn->Open();
 
-  CreateAccessTable(FDataSet, table);
-
-  asdd->Close();
-  asdd->CommandText = "select * from " + table;
-  asdd->Open();
-
-  // Every source field goes to the target field of its trimmed name, the
-  // same for every row: found once.
-  struct TCopy {
-    TField* Source;
-    TField* Target;
-    bool Stored;  // the stored value is copied as it is
-  };
-  std::vector<TCopy> copies;
-  for (int i = 0; i < FDataSet->FieldCount(); ++i) {
-    TField* source = FDataSet->Fields(i);
-    if (TField* target = asdd->FindField(Trim(source->FieldName)))
-      copies.push_back(TCopy{source, target, KeepsStoredValue(source->DataType(), target->DataType())});
-  }
-
-  // One transaction for the whole copy (a row each would wait for the disk
-  // once per row); committed also when a row fails, so that the rows posted
-  // so far stay in the table.
+  // Drop, create, index and copy are one transaction: a failure anywhere
+  // (or the end of the process) leaves the database as it was, and the
+  // copy is complete when it is committed.
   conn->BeginTrans();
+  auto rollBack = [this] {
+    try {
+      asdd->Cancel();
+      asdd->Close();
+      if (conn->InTransaction()) conn->RollbackTrans();
+    } catch (const std::exception&) {
+      // The first error is the one to report; closing the connection
+      // rolls back in any case.
+      conn->Close();
+    }
+  };
   try {
+    if (!CreateAccessTable(FDataSet, table)) {
+      rollBack();
+      return;
+    }
+
+    asdd->Close();
+    asdd->CommandText = "select * from " + AccessSqlName(table);
+    asdd->Open();
+
+    // Every source field goes to the target field of its trimmed name, the
+    // same for every row: found once.
+    struct TCopy {
+      TField* Source;
+      TField* Target;
+      bool Stored;  // the stored value is copied as it is
+    };
+    std::vector<TCopy> copies;
+    for (int i = 0; i < FDataSet->FieldCount(); ++i) {
+      TField* source = FDataSet->Fields(i);
+      if (TField* target = asdd->FindField(Trim(source->FieldName)))
+        copies.push_back(TCopy{source, target, KeepsStoredValue(source->DataType(), target->DataType())});
+    }
+
     FDataSet->First();
     while (!FDataSet->Eof()) {
       asdd->Append();
@@ -179,16 +195,11 @@ void TFrmConverttoAccess::BtnOKClick() {
       asdd->CheckBrowseMode();
       FDataSet->Next();
     }
+    conn->CommitTrans();
   } catch (...) {
-    try {
-      asdd->Cancel();
-      conn->CommitTrans();
-    } catch (const std::exception&) {
-      // The copy's own error is the one to report.
-    }
+    rollBack();
     throw;
   }
-  conn->CommitTrans();
   Close();
 }
 
@@ -200,17 +211,39 @@ bool TFrmConverttoAccess::TableExists(TADOConnection* AConnection, const std::st
   return false;
 }
 
-void TFrmConverttoAccess::CreateAccessTable(TDataSet* ADataSet, const std::string& ATableName) {
-  if (TableExists(conn, ATableName)) conn->Execute("drop table " + ATableName);
+std::string TFrmConverttoAccess::IndexName(const std::string& ATableName) {
+  // Index names share one name space with tables: a name taken by another
+  // object gets a number.
+  std::vector<std::string> taken;
+  {
+    TADODataSet names;
+    names.SetConnection(conn);
+    names.CommandText = "select name from sqlite_master";
+    names.Open();
+    for (names.First(); !names.Eof(); names.Next()) taken.push_back(names.Fields(0)->AsString());
+  }
+  const std::string base = "ix_" + ATableName;
+  std::string name = base;
+  for (int n = 2; std::any_of(taken.begin(), taken.end(), [&](const std::string& t) { return SameTextAscii(t, name); });
+       ++n)
+    name = base + "_" + std::to_string(n);
+  return name;
+}
+
+bool TFrmConverttoAccess::CreateAccessTable(TDataSet* ADataSet, const std::string& ATableName) {
+  if (TableExists(conn, ATableName)) conn->Execute("drop table " + AccessSqlName(ATableName));
   std::string statement = AccessCreateStatement(*ADataSet, ATableName);
   try {
     conn->Execute(statement);
-    statement = " create index ix_index on " + ATableName + "(" + Trim(ADataSet->Fields(0)->FieldName) + ")";
+    statement = " create index " + AccessSqlName(IndexName(ATableName)) + " on " + AccessSqlName(ATableName) + "(" +
+                AccessSqlName(Trim(ADataSet->Fields(0)->FieldName)) + ")";
     conn->Execute(statement);
   } catch (const std::exception& e) {
     const auto* error = dynamic_cast<const Exception*>(&e);
     ShowMessage("\r" + (error ? error->Message() : std::string(e.what())) + "\r" + statement);
+    return false;
   }
+  return true;
 }
 
 std::string AccessColumnText(const TFieldDef& ADef) {
@@ -220,7 +253,8 @@ std::string AccessColumnText(const TFieldDef& ADef) {
     case ftLargeint:
       return "] int ";
     case ftBoolean:
-      return "] bit not null";
+      // Without "not null": a missing yes/no value is copied as NULL.
+      return "] bit ";
     case ftFloat:
     case ftCurrency:
     case ftBCD:
@@ -251,10 +285,22 @@ std::string AccessCreateStatement(const TDataSet& ADataSet, const std::string& A
   const TFieldDefs& defs = ADataSet.FieldDefList();
   std::string columns;
   for (int i = 0; i < defs.Count(); ++i) {
-    columns += "\r [" + Trim(defs.Items(i).Name) + AccessColumnText(defs.Items(i));
+    // The column text starts with the closing bracket of the name.
+    columns += "\r " + AccessColumnName(Trim(defs.Items(i).Name)) + AccessColumnText(defs.Items(i)).substr(1);
     if (i + 1 < defs.Count()) columns += ",";
   }
-  return "Create table " + ATableName + "(\r" + columns + "\r)";
+  return "Create table " + AccessSqlName(ATableName) + "(\r" + columns + "\r)";
+}
+
+std::string AccessColumnName(const std::string& AName) {
+  if (AName.find(']') == std::string::npos) return "[" + AName + "]";
+  std::string quoted = "\"";
+  for (char c : AName) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string AccessSqlName(const std::string& AName) {
+  return IsAccessTableName(AName) && !IsSqlKeyword(AName) ? AName : AccessColumnName(AName);
 }
 
 bool IsAccessTableName(const std::string& ATableName) {

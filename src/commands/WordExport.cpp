@@ -1,23 +1,48 @@
 // The Word export through the word processor's automation service.
 #include "commands/WordExport.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "commands/GridViews.h"
+#include "export/core/ExportMessages.h"
 #include "gridpack/DBBandedTableView.h"
-#include "platform/data/DB.h"
-#include "platform/office/WordProcessor.h"
-#include "platform/ui/Forms.h"
+#include "platform/Bitmap.h"
+#include "platform/DB.h"
+#include "platform/Forms.h"
+#include "platform/ReplacingFiles.h"
+#include "platform/Streams.h"
+#include "platform/WordProcessor.h"
+#include "platform/WordText.h"
 
 namespace kv {
 
 namespace {
 
+// A row's block: its text, and the pictures that go between pieces of it
+// (picture i goes before Texts[i + 1]).
+struct TBlock {
+  std::vector<std::string> Texts{std::string()};
+  std::vector<std::string> Pictures;
+  void Clear() {
+    Texts.assign(1, std::string());
+    Pictures.clear();
+  }
+  std::string& Text() { return Texts.back(); }
+  void AddPicture(std::string ABitmap) {
+    Pictures.push_back(std::move(ABitmap));
+    Texts.emplace_back();
+  }
+};
+
 // Types ABlock (ACount paragraphs) at the insertion point, selects it, turns
 // it into a table row of ACount cells and moves below the new row.
-void WriteRow(IWordProcessor& AWord, const std::string& ABlock, int ACount) {
-  AWord.Insert(ABlock);
+void WriteRow(IWordProcessor& AWord, const TBlock& ABlock, int ACount) {
+  for (size_t i = 0; i < ABlock.Texts.size(); ++i) {
+    if (i > 0) AWord.InsertPicture(ABlock.Pictures[i - 1]);
+    if (!ABlock.Texts[i].empty() || ABlock.Texts.size() == 1) AWord.Insert(ABlock.Texts[i]);
+  }
   AWord.LineUp(ACount, ACount);
   AWord.TextToTable(0, ACount);
   AWord.LineDown(ACount + 1, 0);
@@ -37,7 +62,48 @@ void RestoreDataSet(TDataSet& ADataSet, const TBookmarkStr& ABookmark, bool AAft
   ADataSet.EnableControls();
 }
 
+bool IsBinaryField(TFieldType AType) {
+  switch (AType) {
+    case ftBlob:
+    case ftGraphic:
+    case ftBytes:
+    case ftVarBytes:
+    case ftTypedBinary:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftOraBlob:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Appends the cell of a binary field: its picture when the bytes are a
+// bitmap, else the placeholder; nothing for no bytes.
+void AddBinaryCell(TBlock& ABlock, TField& AField) {
+  const std::string bytes = AField.AsString();
+  if (bytes.empty()) return;
+  TBitmap bitmap;
+  try {
+    TMemoryStream in;
+    in.Write(bytes.data(), bytes.size());
+    in.SetPosition(0);
+    bitmap.LoadFromStream(in);
+  } catch (const std::exception&) {
+    bitmap.SetSize(0, 0);
+  }
+  if (bitmap.Empty()) {
+    ABlock.Text() += WordBinaryPlaceholder(bytes.size());
+    return;
+  }
+  TMemoryStream out;
+  bitmap.SaveToStream(out);
+  ABlock.AddPicture(out.Data());
+}
+
 }  // namespace
+
+std::string WordBinaryPlaceholder(size_t ASize) { return "[二进制 " + std::to_string(ASize) + " B]"; }
 
 std::string WordCellText(const std::string& AText) {
   std::string out;
@@ -51,7 +117,7 @@ std::string WordCellText(const std::string& AText) {
       out += c;
     }
   }
-  return out;
+  return WordDocumentText(out);
 }
 
 void WriteGridToWord(TcxGrid* AGrid, const std::string& AFileName, bool AShow) {
@@ -60,8 +126,18 @@ void WriteGridToWord(TcxGrid* AGrid, const std::string& AFileName, bool AShow) {
   std::vector<TcxGridDBBandedColumn*> columns;
   for (int i = 0; i < view->ColumnCount(); ++i)
     if (view->Columns(i)->Visible()) columns.push_back(view->Columns(i));
-  if (columns.empty()) throw EInvalidOperation("the Word export needs a view with at least one visible column");
+  if (columns.empty()) throw EInvalidOperation(WordNoColumnsMessage);
+  // A document's table holds WordMaxTableColumns columns: the others are
+  // reported once the document is written.
+  const int cut = std::max(0, static_cast<int>(columns.size()) - WordMaxTableColumns);
+  columns.resize(columns.size() - static_cast<size_t>(cut));
   const int count = static_cast<int>(columns.size());
+
+  // The target is taken before anything is written: a read-only target or
+  // one that another export holds is refused here, and the document goes
+  // to a temporary file that replaces the target only when it is complete.
+  TReplacingFiles target;
+  target.AddFile(AFileName);
 
   std::unique_ptr<IWordProcessor> word;
   try {
@@ -74,8 +150,8 @@ void WriteGridToWord(TcxGrid* AGrid, const std::string& AFileName, bool AShow) {
     return;
   }
 
-  std::string block;
-  for (TcxGridDBBandedColumn* column : columns) block += WordCellText(column->Caption()) + "\r";
+  TBlock block;
+  for (TcxGridDBBandedColumn* column : columns) block.Text() += WordCellText(column->Caption()) + "\r";
   WriteRow(*word, block, count);
 
   TDataSet& dataSet = *view->DataController()->DataSource()->DataSet();
@@ -84,10 +160,15 @@ void WriteGridToWord(TcxGrid* AGrid, const std::string& AFileName, bool AShow) {
   try {
     dataSet.First();
     while (!dataSet.Eof()) {
-      block.clear();
+      block.Clear();
       for (TcxGridDBBandedColumn* column : columns) {
-        if (TField* field = column->DataBinding()->Field()) block += WordCellText(field->AsString());
-        block += '\r';
+        if (TField* field = column->DataBinding()->Field()) {
+          if (IsBinaryField(field->DataType()))
+            AddBinaryCell(block, *field);
+          else
+            block.Text() += WordCellText(field->AsString());
+        }
+        block.Text() += '\r';
       }
       WriteRow(*word, block, count);
       dataSet.Next();
@@ -98,6 +179,8 @@ void WriteGridToWord(TcxGrid* AGrid, const std::string& AFileName, bool AShow) {
     throw;
   }
   RestoreDataSet(dataSet, bookmark, false);
+  target.Commit();
+  if (cut > 0) throw EcxExportData(FormatExportMessage(WordColumnsCutMessage, cut));
 }
 
 }  // namespace kv

@@ -31,7 +31,7 @@ TEST(AccessCreateStatement, TheExampleAndTheColumnTextOfEveryType) {
     const char* Text;
   } cases[] = {
       {ftSmallint, 0, "] int "},          {ftInteger, 0, "] int "},
-      {ftLargeint, 0, "] int "},          {ftBoolean, 0, "] bit not null"},
+      {ftLargeint, 0, "] int "},          {ftBoolean, 0, "] bit "},
       {ftFloat, 0, "] numeric "},         {ftCurrency, 0, "] numeric "},
       {ftBCD, 4, "] numeric "},           {ftDate, 0, "] Datetime "},
       {ftTime, 0, "] Datetime "},         {ftDateTime, 0, "] Datetime "},
@@ -137,10 +137,10 @@ TEST_F(AccessExportTest, CopiesEveryRowIntoANewTableWithItsIndex) {
   EXPECT_EQ(SqlValue(Database, "select sql from sqlite_master where name = 'Orders'"),
             // (the engine stores the statement with its first two words in capitals)
             "text:CREATE TABLE Orders(\r\r [ID] Varchar(0) ,\r [NAME] Varchar(6) ,\r [QTY] int ,\r [PRICE] numeric ,"
-            "\r [RATE] numeric ,\r [DAY] Datetime ,\r [AT] Datetime ,\r [PAID] bit not null,\r [NOTE] text ,"
+            "\r [RATE] numeric ,\r [DAY] Datetime ,\r [AT] Datetime ,\r [PAID] bit ,\r [NOTE] text ,"
             "\r [PIC] Varchar(0) \r)");
   EXPECT_EQ(SqlRows(Database, "select name, tbl_name, sql from sqlite_master where type = 'index'"),
-            (TSqlRows{{"text:ix_index", "text:Orders", "text:CREATE INDEX ix_index on Orders(ID)"}}));
+            (TSqlRows{{"text:ix_Orders", "text:Orders", "text:CREATE INDEX ix_Orders on Orders(ID)"}}));
   EXPECT_EQ(SqlRows(Database, "select * from Orders order by rowid"),
             (TSqlRows{{"text:1", "text:王芳", "integer:3", "real:12.5", "real:0.125", "text:2024-02-29",
                        "text:2024-03-01 08:30:15", "integer:1", "text:备注\r\n两行", "text:\x01"},
@@ -193,6 +193,21 @@ TEST_F(AccessExportTest, MissingFileEmptyOrUnsafeNameAreReportedAndTheDialogStay
   EXPECT_FALSE(FileExists(Dir.File("none.db")));
 }
 
+// The path is a file name, never connection options: a semicolon, quotes
+// and blanks at its ends belong to the name.  Each case has a file "a.db"
+// beside it that must stay untouched.
+TEST_F(AccessExportTest, ThePathIsAFileNameWhateverItHolds) {
+  for (const char* name : {"a.db;x.db", "a.db ", " a.db", "a.db;Data Source=a.db", "q\"a.db", "'a.db'"}) {
+    TScratchDir dir;
+    dir.Write("a.db", "");
+    dir.Write(name, "");
+    Show(Fill(dir.File(name), "t"));
+    EXPECT_TRUE(Closed) << name;
+    EXPECT_EQ(SqlValue(dir.File(name), "select count(*) from t"), "integer:3") << name;
+    EXPECT_EQ(std::filesystem::file_size(dir.File("a.db")), 0u) << name;
+  }
+}
+
 TEST_F(AccessExportTest, ATableInAnotherCaseIsDroppedFirst) {
   {
     TADOConnection conn;
@@ -212,56 +227,179 @@ TEST_F(AccessExportTest, ATableInAnotherCaseIsDroppedFirst) {
   EXPECT_EQ(SqlRows(Database, "select name from pragma_table_info('orders') where name = 'old'"), TSqlRows{});
 }
 
-TEST_F(AccessExportTest, AFailedIndexIsShownWithItsStatementAndTheCopyGoesOn) {
-  // Index names are shared by the whole database: the second table's index fails.
+// Index names are shared by the whole database: each table's index is named
+// after its table, and a name another object holds gets a number.
+TEST_F(AccessExportTest, EachTableGetsAnIndexOfItsOwn) {
+  {
+    TADOConnection conn;
+    conn.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Database;
+    conn.Execute("create table IX_second(x int)");
+  }
   Show(Fill(Database, "first"));
   Show(Fill(Database, "second"));
+  Show(Fill(Database, "first"));  // a second copy replaces the table and its index
   EXPECT_TRUE(Closed);
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0], "\rindex ix_index already exists\r create index ix_index on second(ID)");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(SqlRows(Database, "select name, tbl_name from sqlite_master where type = 'index' order by name"),
+            (TSqlRows{{"text:ix_first", "text:first"}, {"text:ix_second_2", "text:second"}}));
   EXPECT_EQ(SqlValue(Database, "select count(*) from second"), "integer:3");
+  EXPECT_EQ(SqlValue(Database, "select count(*) from first"), "integer:3");
 }
 
-TEST_F(AccessExportTest, AFailedCreateIsShownThenTheSelectFailsAndTheDialogStays) {
-  // A keyword is an identifier too, but no table name.
-  Ui.QueueAnswer(IDOK);
+// Field names are names, whatever they hold: a closing bracket, quotes, a
+// keyword or a blank cannot add constraints or columns, and the index
+// statement quotes the first field too.  Ordinary names keep the plain texts.
+TEST_F(AccessExportTest, FieldNamesCannotChangeTheStatements) {
+  const struct {
+    const char* Name;
+    const char* Written;  // in the CREATE statement
+  } cases[] = {
+      {"a] int check(0), [b", "\"a] int check(0), [b\""},
+      {"x] int, [y", "\"x] int, [y\""},
+      {"q\"uote]", "\"q\"\"uote]\""},
+      {"select", "[select]"},
+      {"unit price", "[unit price]"},
+      {"[br", "[[br]"},
+      {"plain", "[plain]"},
+  };
+  for (const auto& c : cases) {
+    TViewForm source;
+    source.Define({{c.Name, ftInteger}, {"n", ftString, 5}});
+    source.AddRow({"7", "a"});
+    source.AddRow({"-1", "b"});
+    Ui.QueueForm(Fill(Database, "t"));
+    ShowAccessExport(source.DataSet);
+    EXPECT_TRUE(Closed) << c.Name;
+    EXPECT_TRUE(Messages().empty()) << c.Name << ": " << (Messages().empty() ? "" : Messages()[0]);
+    EXPECT_EQ(SqlValue(Database, "select sql from sqlite_master where name = 't'"),
+              std::string("text:CREATE TABLE t(\r\r ") + c.Written + " int ,\r [n] Varchar(5) \r)")
+        << c.Name;
+    EXPECT_EQ(SqlRows(Database, "select name from pragma_table_info('t')"),
+              (TSqlRows{{std::string("text:") + c.Name}, {"text:n"}}));
+    EXPECT_EQ(SqlRows(Database, "select name from pragma_index_info('ix_t')"), (TSqlRows{{std::string("text:") + c.Name}}));
+    EXPECT_EQ(SqlValue(Database, "select count(*) from t"), "integer:2") << c.Name;
+  }
+  EXPECT_EQ(SqlValue(Database, "select sql from sqlite_master where name = 'ix_t'"),
+            "text:CREATE INDEX ix_t on t(plain)");
+}
+
+// A table name that is a keyword is an identifier as well: it is quoted.
+TEST_F(AccessExportTest, AKeywordAsTableNameIsQuoted) {
   Show(Fill(Database, "select"));
+  EXPECT_TRUE(Closed);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(SqlValue(Database, "select count(*) from [select]"), "integer:3");
+  EXPECT_EQ(SqlValue(Database, "select sql from sqlite_master where name = 'ix_select'"),
+            "text:CREATE INDEX ix_select on [select](ID)");
+}
+
+TEST_F(AccessExportTest, AFailedCreateIsShownAndTheDatabaseStaysAsItWas) {
+  {
+    TADOConnection conn;
+    conn.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Database;
+    conn.Execute("create table dup(old int)");
+    conn.Execute("insert into dup values (42)");
+  }
+  // Two fields of one name once trimmed: the engine refuses the CREATE.
+  TViewForm source;
+  source.Define({{"a", ftInteger}, {" a ", ftInteger}});
+  source.AddRow({"1", "2"});
+  Ui.QueueForm(Fill(Database, "dup"));
+  ShowAccessExport(source.DataSet);
   EXPECT_FALSE(Closed);
   std::vector<std::string> messages = Messages();
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0], "\rnear \"select\": syntax error\r" + AccessCreateStatement(*View.DataSet, "select"));
-  EXPECT_EQ(messages[1], "near \"select\": syntax error.");  // the default error display of the select
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "\rduplicate column name: a\r" + AccessCreateStatement(*source.DataSet, "dup"));
+  // The drop before it was rolled back with it.
+  EXPECT_EQ(SqlRows(Database, "select * from dup"), (TSqlRows{{"integer:42"}}));
 }
 
-TEST_F(AccessExportTest, AFailedRowKeepsTheRowsBeforeItAndASecondPressStartsAgain) {
-  // A null Boolean cannot go into "bit not null": the third row fails.
-  View.DataSet->Append();
-  View.DataSet->FieldByName("ID")->SetAsInteger(4);
-  View.DataSet->Post();
-  View.DataSet->Append();
-  View.DataSet->FieldByName("ID")->SetAsInteger(5);
-  View.DataSet->FieldByName("PAID")->SetAsBoolean(true);
-  View.DataSet->Post();
+// A dataset whose record AFailAt cannot be read (a source failing in the
+// middle of the copy).
+class TFailingDataSet : public TMemDataSet {
+ public:
+  int FailAt = -1;
+
+ protected:
+  const TFieldData& InternalGetData(int ARecIndex, int AFieldIndex) const override {
+    if (ARecIndex == FailAt) throw EDatabaseError("record " + std::to_string(ARecIndex + 1) + " cannot be read");
+    return TMemDataSet::InternalGetData(ARecIndex, AFieldIndex);
+  }
+};
+
+TEST_F(AccessExportTest, AFailedCopyLeavesTheOldTableAndASecondPressStartsAgain) {
+  {
+    TADOConnection conn;
+    conn.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Database;
+    conn.Execute("create table orders(old int)");
+    conn.Execute("insert into orders values (1), (2)");
+    conn.Execute("create index ix_orders on orders(old)");
+  }
+  TFailingDataSet source;
+  source.FieldDefs().Add("ID", ftInteger);
+  source.FieldDefs().Add("NAME", ftString, 10);
+  source.CreateDataSet();
+  for (int i = 1; i <= 5; ++i) {
+    source.Append();
+    source.Fields(0)->SetAsInteger(i);
+    source.Fields(1)->SetAsString("n" + std::to_string(i));
+    source.Post();
+  }
+  source.FailAt = 3;
   Ui.QueueAnswer(IDOK);
-  Ui.QueueAnswer(IDOK);
-  int pressesSeen = 0;
-  Show([&](TForm& AForm) {
+  Ui.QueueForm([&](TForm& AForm) {
     Fill(Database, "orders", 1)(AForm);
     EXPECT_FALSE(Closed);
-    // The rows posted before the failure are committed.
-    EXPECT_EQ(SqlValue(Database, "select count(*) from orders"), "integer:3");
-    EXPECT_EQ(View.DataSet->RecNo(), 4);
+    // Nothing of the failed copy is there: the old table and its index are.
+    EXPECT_EQ(SqlRows(Database, "select * from orders"), (TSqlRows{{"integer:1"}, {"integer:2"}}));
+    EXPECT_EQ(SqlValue(Database, "select sql from sqlite_master where name = 'ix_orders'"),
+              "text:CREATE INDEX ix_orders on orders(old)");
+    EXPECT_FALSE(std::filesystem::exists(Database + "-journal"));
+    source.FailAt = -1;
     Fill(Database, "orders", 1)(AForm);
-    pressesSeen = 2;
   });
-  EXPECT_EQ(pressesSeen, 2);
-  EXPECT_FALSE(Closed);
-  // The second press dropped the table and copied the same rows again.
-  EXPECT_EQ(SqlValue(Database, "select count(*) from orders"), "integer:3");
+  ShowAccessExport(&source);
+  EXPECT_TRUE(Closed);
+  EXPECT_EQ(SqlValue(Database, "select count(*) from orders"), "integer:5");
   std::vector<std::string> messages = Messages();
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0], "NOT NULL constraint failed: orders.PAID.");
-  EXPECT_EQ(messages[1], messages[0]);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "record 4 cannot be read.");
+}
+
+// A NULL of any type, in the first, a middle or the last record, is copied
+// as NULL and changes nothing else of its row.
+TEST_F(AccessExportTest, ANullOfEveryTypeInAnyRecordIsCopied) {
+  const TFieldType types[] = {ftSmallint, ftInteger, ftLargeint, ftBoolean, ftFloat, ftCurrency, ftBCD,
+                              ftDate,     ftTime,    ftDateTime, ftString,  ftWideString, ftMemo, ftBlob};
+  const char* values[] = {"12", "-5", "9000000000", "True", "0.5", "3.25", "7.5",
+                          "2024-02-29", "08:30:00", "2024-03-01 08:30:15", "文本", "宽", "memo", "bytes"};
+  const char* stored[] = {"integer:12", "integer:-5", "integer:9000000000", "integer:1", "real:0.5", "real:3.25",
+                          "real:7.5", "text:2024-02-29", "text:08:30:00", "text:2024-03-01 08:30:15", "text:文本",
+                          "text:宽", "text:memo", "text:bytes"};
+  const size_t count = std::size(types);
+  TViewForm source;
+  source.DataSet->FieldDefs().Add("ID", ftInteger);
+  for (size_t f = 0; f < count; ++f) source.DataSet->FieldDefs().Add("f" + std::to_string(f), types[f], 10);
+  source.DataSet->CreateDataSet();
+  // Record r leaves field r % count empty; the NULLs fall on the first, a
+  // middle and the last record of each field's column.
+  const int records = static_cast<int>(count) * 3;
+  auto nullField = [&](int ARecord) { return static_cast<size_t>(ARecord) % count; };
+  for (int r = 0; r < records; ++r) {
+    std::vector<std::string> row = {std::to_string(r)};
+    for (size_t f = 0; f < count; ++f) row.push_back(f == nullField(r) ? "" : values[f]);
+    source.AddRow(row);
+  }
+  Ui.QueueForm(Fill(Database, "t"));
+  ShowAccessExport(source.DataSet);
+  ASSERT_TRUE(Closed);
+  TSqlRows rows = SqlRows(Database, "select * from t order by ID");
+  ASSERT_EQ(rows.size(), static_cast<size_t>(records));
+  for (int r = 0; r < records; ++r) {
+    std::vector<std::string> want = {"integer:" + std::to_string(r)};
+    for (size_t f = 0; f < count; ++f) want.push_back(f == nullField(r) ? "null" : stored[f]);
+    EXPECT_EQ(rows[static_cast<size_t>(r)], want) << "record " << r;
+  }
 }
 
 TEST_F(AccessExportTest, TheGridCommandNeedsABoundViewAndShowsTheDialogForItsDataSet) {

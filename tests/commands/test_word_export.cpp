@@ -7,14 +7,26 @@
 
 #include "commands/GridExportWord.h"
 #include "commands/WordExport.h"
-#include "platform/office/RecordingWordProcessor.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/ScriptedUI.h"
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "export/core/ExportMessages.h"
+#include "platform/Bitmap.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/RecordingWordProcessor.h"
+#include "platform/ReplacingFiles.h"
+#include "platform/Streams.h"
+#include "support/TestErrors.h"
+#include "platform/ScriptedUI.h"
 #include "support/ViewFixture.h"
 
 namespace kv {
 namespace {
 
+using testing::MessageOf;
 using testing::TCurrentDirGuard;
 using testing::TScratchDir;
 using testing::TViewForm;
@@ -35,6 +47,8 @@ struct TWordFixture {
     Form.AddColumn()->SetCaption("备注");
     Form.DataSet->SetRecNo(2);
   }
+  TScratchDir Dir;
+  std::string Target = Dir.File("r.doc");
   TViewForm Form;
   TWordProcessorRecorder Recorder;
   TWordProcessorFactoryScope Factory{Recorder.Factory()};
@@ -61,7 +75,7 @@ void AddRowCalls(Calls& ACalls, const std::string& ABlock, int ACount) {
 TEST(WriteGridToWord, ExactCallsForVisibleColumnsInIndexOrder) {
   for (bool show : {true, false}) {
     TWordFixture f;
-    WriteGridToWord(f.Form.Grid, "/out/r.doc", show);
+    WriteGridToWord(f.Form.Grid, f.Target, show);
     Calls want = {"Create"};
     if (show) want.push_back("AppShow()");
     want.push_back("FileNew()");
@@ -69,7 +83,7 @@ TEST(WriteGridToWord, ExactCallsForVisibleColumnsInIndexOrder) {
     AddRowCalls(want, "A1\r3\r\r", 3);
     AddRowCalls(want, "B2\r\r\r", 3);
     AddRowCalls(want, "C3\r12\r\r", 3);
-    want.push_back("FileSaveAs(Name=\"/out/r.doc\", Format=0)");
+    want.push_back("FileSaveAs(Name=" + RecordedText(f.Target) + ", Format=0)");
     want.push_back("Release");
     EXPECT_EQ(f.Recorder.Calls, want) << "show " << show;
     EXPECT_TRUE(f.UI.Questions().empty());
@@ -79,7 +93,7 @@ TEST(WriteGridToWord, ExactCallsForVisibleColumnsInIndexOrder) {
 
 TEST(WriteGridToWord, TheCallsMakeOneTableOfRecordsPlusOneRows) {
   TWordFixture f;
-  WriteGridToWord(f.Form.Grid, "/out/r.doc", false);
+  WriteGridToWord(f.Form.Grid, f.Target, false);
   std::vector<const TWordTable*> tables = f.Recorder.Document.Tables();
   ASSERT_EQ(tables.size(), 1u);
   EXPECT_EQ(tables[0]->Columns, 3);
@@ -103,7 +117,7 @@ TEST(WriteGridToWord, LineBreaksInsideValuesStayInTheirCell) {
   f.Form.DataSet->Edit();
   f.Form.DataSet->FieldByName("code")->SetAsString("第一行\r\n第二行\n三");
   f.Form.DataSet->Post();
-  WriteGridToWord(f.Form.Grid, "/out/r.doc", false);
+  WriteGridToWord(f.Form.Grid, f.Target, false);
   EXPECT_EQ(f.Recorder.Calls[6], "Insert(\"第一行\\v第二行\\v三\\r3\\r\\r\")");
   const TWordTable* table = f.Recorder.Document.Tables().at(0);
   ASSERT_EQ(table->Rows.size(), 4u);
@@ -120,7 +134,7 @@ TEST(WriteGridToWord, NoWordProcessorGivesTheMessageAndLeavesTheDataSetAlone) {
       f.Recorder.FailOn(failing);
     TCountingLink link;
     link.SetDataSource(f.Form.Source);
-    WriteGridToWord(f.Form.Grid, "/out/r.doc", true);
+    WriteGridToWord(f.Form.Grid, f.Target, true);
     ASSERT_EQ(f.UI.Questions().size(), 1u) << failing;
     EXPECT_EQ(f.UI.Questions()[0].Kind, TUIQuestionKind::ShowMessage);
     EXPECT_EQ(f.UI.Questions()[0].Text, "本机没有安装WORD！");
@@ -142,7 +156,7 @@ TEST(WriteGridToWord, FailuresAfterTheConnectionRestoreTheRecordAndControls) {
   for (const auto& c : cases) {
     TWordFixture f;
     f.Recorder.FailOn(c.Call, c.Occurrence);
-    EXPECT_THROW(WriteGridToWord(f.Form.Grid, "/out/r.doc", false), EOleException) << c.Call;
+    EXPECT_THROW(WriteGridToWord(f.Form.Grid, f.Target, false), EOleException) << c.Call;
     EXPECT_EQ(f.Form.DataSet->RecNo(), 2) << c.Call;
     EXPECT_FALSE(f.Form.DataSet->ControlsDisabled()) << c.Call;
     EXPECT_EQ(f.Recorder.Calls.back(), "Release");
@@ -153,8 +167,136 @@ TEST(WriteGridToWord, FailuresAfterTheConnectionRestoreTheRecordAndControls) {
 TEST(WriteGridToWord, AViewWithoutVisibleColumnsIsAnErrorBeforeAnyCall) {
   TWordFixture f;
   for (int i = 0; i < f.Form.View->ColumnCount(); ++i) f.Form.View->Columns(i)->SetVisible(false);
-  EXPECT_THROW(WriteGridToWord(f.Form.Grid, "/out/r.doc", false), EInvalidOperation);
+  EXPECT_EQ(MessageOf<EInvalidOperation>([&] { WriteGridToWord(f.Form.Grid, f.Target, false); }),
+            "视图中没有可见的列，不能导出WORD文件！");
   EXPECT_TRUE(f.Recorder.Calls.empty());
+  EXPECT_FALSE(FileExists(f.Target));
+}
+
+// Every character a document can hold stays in its cell; control
+// characters are dropped, what a document cannot hold becomes U+FFFD, and
+// the table keeps its shape.
+TEST(WriteGridToWord, CellsKeepEveryCharacterADocumentHolds) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const struct {
+    std::string Value;
+    std::string Cell;
+  } cases[] = {
+      {"控制\a字符", "控制字符"},
+      {std::string("a\0b", 3), "ab"},
+      {"\x01\x02\x07\x08\x0C\x13\x14\x15\x1F|", "|"},
+      {"tab\there", "tab\there"},
+      {"x\xEF\xBF\xBEy\xEF\xBF\xBFz", "x" + fffd + "y" + fffd + "z"},
+      {"bad\xFF\xC3(", "bad" + fffd + fffd + "("},
+      {"sur\xED\xA0\x80rogate", "sur" + fffd + "rogate"},
+      {"😀 é 中 \xC2\x85", "😀 é 中 \xC2\x85"},
+  };
+  TWordFixture f;
+  f.Form.DataSet->First();
+  for (const auto& c : cases) {
+    f.Form.DataSet->Append();
+    f.Form.DataSet->FieldByName("code")->SetAsString(c.Value);
+    f.Form.DataSet->Post();
+  }
+  WriteGridToWord(f.Form.Grid, f.Target, false);
+  std::vector<const TWordTable*> tables = f.Recorder.Document.Tables();
+  ASSERT_EQ(tables.size(), 1u);
+  ASSERT_EQ(tables[0]->Rows.size(), 4u + std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(WordCellText(cases[i].Value), cases[i].Cell) << i;
+    EXPECT_EQ(tables[0]->Rows[4 + i], (std::vector<std::string>{cases[i].Cell, "", ""})) << i;
+  }
+}
+
+// A bitmap in a binary field becomes the cell's picture; other bytes a
+// placeholder with their size; no bytes an empty cell.
+TEST(WriteGridToWord, BinaryFieldsGivePicturesOrPlaceholders) {
+  TScratchDir dir;
+  TViewForm form;
+  form.Define({{"id", ftInteger}, {"pic", ftBlob}});
+  TBitmap bitmap(3, 2);
+  bitmap.Fill(0x336699);
+  TMemoryStream bmp;
+  bitmap.SaveToStream(bmp);
+  form.AddRow({"1", bmp.Data()});
+  form.AddRow({"2", "BM not a bitmap"});
+  form.AddRow({"3", ""});
+  form.AddColumn("id");
+  form.AddColumn("pic");
+  TWordProcessorRecorder recorder;
+  TWordProcessorFactoryScope factory{recorder.Factory()};
+  WriteGridToWord(form.Grid, dir.File("p.doc"), false);
+  const size_t bmpSize = bmp.Data().size();
+  EXPECT_EQ(std::count(recorder.Calls.begin(), recorder.Calls.end(),
+                       "InsertPicture(3x2, " + std::to_string(bmpSize) + " bytes)"),
+            1);
+  const TWordTable* table = recorder.Document.Tables().at(0);
+  using Rows = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(table->Rows, (Rows{{"id", "pic"}, {"1", WordPictureMark(0)}, {"2", "[二进制 15 B]"}, {"3", ""}}));
+  ASSERT_EQ(recorder.Document.Pictures().size(), 1u);
+  EXPECT_EQ(recorder.Document.Pictures()[0].Width, 3);
+  EXPECT_EQ(recorder.Document.Pictures()[0].Height, 2);
+  EXPECT_EQ(ReadFileBytes(dir.File("p.doc")), "id\tpic\n1\t[picture 0]\n2\t[二进制 15 B]\n3\t\n\n");
+}
+
+// A table holds 63 columns: with more, the first 63 are written and the
+// columns left out are reported after the file is in place.
+TEST(WriteGridToWord, ColumnsPastTheTableLimitAreReportedAfterTheFileIsWritten) {
+  for (int columns : {63, 64, 100}) {
+    TScratchDir dir;
+    TViewForm form;
+    for (int c = 0; c < columns; ++c) form.DataSet->FieldDefs().Add("f" + std::to_string(c), ftInteger);
+    form.DataSet->CreateDataSet();
+    std::vector<std::string> row;
+    for (int c = 0; c < columns; ++c) row.push_back(std::to_string(c));
+    form.AddRow(row);
+    for (int c = 0; c < columns; ++c) form.AddColumn("f" + std::to_string(c));
+    TWordProcessorRecorder recorder;
+    TWordProcessorFactoryScope factory{recorder.Factory()};
+    std::string message =
+        MessageOf<EcxExportData>([&] { WriteGridToWord(form.Grid, dir.File("w.doc"), false); });
+    EXPECT_EQ(message, columns > 63 ? "超出WORD表格的范围(最多63列), 有 " + std::to_string(columns - 63) + " 列未导出"
+                                    : "")
+        << columns;
+    ASSERT_TRUE(FileExists(dir.File("w.doc"))) << columns;
+    const TWordTable* table = recorder.Document.Tables().at(0);
+    EXPECT_EQ(table->Columns, std::min(columns, 63));
+    EXPECT_EQ(table->Rows.at(1).back(), "62");
+  }
+}
+
+// The target is taken as every export takes it: a read-only or held target
+// is refused before the word processor is asked for anything, and a failed
+// save leaves the old file and no temporary file.
+TEST(WriteGridToWord, TheTargetIsReplacedOnlyByACompleteDocument) {
+  {
+    TWordFixture f;
+    f.Dir.Write("r.doc", "old");
+    ::chmod(f.Target.c_str(), 0444);
+    EXPECT_THROW(WriteGridToWord(f.Form.Grid, f.Target, false), EFCreateError);
+    EXPECT_TRUE(f.Recorder.Calls.empty());
+    EXPECT_EQ(ReadFileBytes(f.Target), "old");
+  }
+  {
+    TWordFixture f;
+    f.Dir.Write("r.doc", "old");
+    TReplacingFiles other;  // another export writing the same file
+    other.AddFile(f.Target);
+    EXPECT_THROW(WriteGridToWord(f.Form.Grid, f.Target, false), EFCreateError);
+    EXPECT_TRUE(f.Recorder.Calls.empty());
+  }
+  {
+    TWordFixture f;
+    f.Dir.Write("r.doc", "old");
+    f.Recorder.FailOn("FileSaveAs");
+    EXPECT_THROW(WriteGridToWord(f.Form.Grid, f.Target, false), EOleException);
+    EXPECT_EQ(ReadFileBytes(f.Target), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.Dir.Path()), {}), 1);
+    // And a save that works replaces it.
+    TWordFixture g;
+    WriteGridToWord(g.Form.Grid, g.Target, false);
+    EXPECT_EQ(ReadFileBytes(g.Target), "编号\t\t备注\nA1\t3\t\nB2\t\t\nC3\t12\t\n\n");
+  }
 }
 
 TEST(GridExportWord, PromptsFixesTheExtensionAndWritesShown) {

@@ -8,7 +8,11 @@
 // records: the four special ones below, then R001 .. R150.  OUT_DIR gets
 // fixture.doc (the document sent to the office when saved) and
 // fixture-live.doc (the same document mirrored into the office row by row,
-// as a watched document is).
+// as a watched document is).  With the same office: hostile.doc (texts
+// with characters a document cannot hold, a bitmap and other bytes in a
+// binary column), wide.doc (17 columns: a landscape page) and cols64.doc /
+// cols100.doc (more columns than a table holds: the report goes to stderr
+// as "cut: MESSAGE").
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -16,11 +20,14 @@
 #include "commands/WordExport.h"
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/Grid.h"
-#include "platform/data/DBFields.h"
-#include "platform/data/MemDataSet.h"
-#include "platform/office/OfficeWordProcessor.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/ScriptedUI.h"
+#include "platform/DBFields.h"
+#include "platform/Forms.h"
+#include "platform/MemDataSet.h"
+#include "export/core/ExportMessages.h"
+#include "platform/Bitmap.h"
+#include "platform/OfficeWordProcessor.h"
+#include "platform/ScriptedUI.h"
+#include "platform/Streams.h"
 
 using namespace kv;
 
@@ -82,6 +89,88 @@ int main(int argc, char** argv) {
     {
       TWordProcessorFactoryScope live([] { return CreateOfficeWordProcessor(TOfficeWordOptions{true, 0}); });
       WriteGridToWord(grid, out + "/fixture-live.doc", false);
+    }
+
+    // Hostile texts and binary values, each row's first cell naming the case.
+    {
+      TComponent other;
+      auto* ds = new TMemDataSet(&other);
+      ds->FieldDefs().Add("case", ftString, 20);
+      ds->FieldDefs().Add("text", ftString, 100);
+      ds->FieldDefs().Add("bin", ftBlob, 0);
+      ds->CreateDataSet();
+      TBitmap bitmap(48, 32);
+      bitmap.Fill(0x2080C0);
+      TMemoryStream bmp;
+      bitmap.SaveToStream(bmp);
+      const std::pair<const char*, std::string> rows[] = {
+          {"control", "控制\a字符"},
+          {"nul", std::string("a\0b", 3)},
+          {"nonchar", "x\xEF\xBF\xBEy\xEF\xBF\xBFz"},
+          {"invalid", "bad\xFF|"},
+          {"surrogate", "s\xED\xA0\x80t"},
+          {"marks", "\x01\x07\x13\x14\x15|"},
+          {"emoji", "😀 é"},
+      };
+      for (const auto& [name, text] : rows) {
+        ds->Append();
+        ds->FieldByName("case")->SetAsString(name);
+        ds->FieldByName("text")->SetAsString(text);
+        ds->Post();
+      }
+      ds->Append();
+      ds->FieldByName("case")->SetAsString("picture");
+      ds->FieldByName("bin")->SetAsString(bmp.Data());
+      ds->Post();
+      ds->Append();
+      ds->FieldByName("case")->SetAsString("bytes");
+      ds->FieldByName("bin")->SetAsString(std::string("\x00\x01\x02zip", 6));
+      ds->Post();
+      auto* src = new TDataSource(&other);
+      src->SetDataSet(ds);
+      auto* g = new TcxGrid(&other);
+      auto* v = new TcxGridDBBandedTableView(&other);
+      v->DataController()->SetDataSource(src);
+      g->Levels()->Add()->SetGridView(v);
+      TcxGridBand* b = v->Bands()->Add();
+      for (const char* f : {"case", "text", "bin"}) {
+        TcxGridDBBandedColumn* c = v->CreateColumn();
+        c->DataBinding()->FieldName = f;
+        c->Position().SetBand(b);
+      }
+      WriteGridToWord(g, out + "/hostile.doc", false);
+    }
+    // Wide tables: 17 columns, 64 and 100.
+    for (int columns : {17, 64, 100}) {
+      TComponent other;
+      auto* ds = new TMemDataSet(&other);
+      for (int c = 0; c < columns; ++c) ds->FieldDefs().Add("c" + std::to_string(c), ftString, 40);
+      ds->CreateDataSet();
+      for (int r = 0; r < 30; ++r) {
+        ds->Append();
+        for (int c = 0; c < columns; ++c)
+          ds->Fields(c)->SetAsString(columns == 17 ? "值" + std::to_string(r) + "-" + std::to_string(c) + " text"
+                                                   : std::to_string(r * 1000 + c));
+        ds->Post();
+      }
+      auto* src = new TDataSource(&other);
+      src->SetDataSet(ds);
+      auto* g = new TcxGrid(&other);
+      auto* v = new TcxGridDBBandedTableView(&other);
+      v->DataController()->SetDataSource(src);
+      g->Levels()->Add()->SetGridView(v);
+      TcxGridBand* b = v->Bands()->Add();
+      for (int c = 0; c < columns; ++c) {
+        TcxGridDBBandedColumn* col = v->CreateColumn();
+        col->DataBinding()->FieldName = "c" + std::to_string(c);
+        col->Position().SetBand(b);
+      }
+      const std::string name = columns == 17 ? "wide" : "cols" + std::to_string(columns);
+      try {
+        WriteGridToWord(g, out + "/" + name + ".doc", false);
+      } catch (const EcxExportData& e) {
+        std::fprintf(stderr, "cut: %s: %s\n", name.c_str(), e.what());
+      }
     }
     for (const TUIQuestion& q : ui.Questions()) std::fprintf(stderr, "message: %s\n", q.Text.c_str());
     if (!ui.Questions().empty()) return 1;

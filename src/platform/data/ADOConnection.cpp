@@ -15,21 +15,46 @@ namespace {
 // The provider whose connection strings the embedded engine serves.
 constexpr const char* EmbeddedProvider = "Microsoft.Jet.OLEDB.4.0";
 
-// The value of AKey in a "key=value;key=value" text ("" when absent).
+// The value of AKey in a "key=value;key=value" text ("" when absent).  A
+// value in double or single quotes is taken as it stands between them
+// (semicolons and blanks included; a doubled quote is one quote), so that a
+// file name is never read as further options.
 std::string ConnectionValue(const std::string& AText, const std::string& AKey) {
-  size_t start = 0;
-  while (start <= AText.size()) {
-    size_t end = AText.find(';', start);
-    std::string part = AText.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    size_t eq = part.find('=');
-    if (eq != std::string::npos && SameTextAscii(Trim(part.substr(0, eq)), AKey)) {
-      std::string value = Trim(part.substr(eq + 1));
-      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-      return value;
+  size_t at = 0;
+  while (at < AText.size()) {
+    size_t eq = AText.find('=', at);
+    size_t semicolon = AText.find(';', at);
+    if (eq == std::string::npos) break;
+    if (semicolon != std::string::npos && semicolon < eq) {  // a part without a value
+      at = semicolon + 1;
+      continue;
     }
-    if (end == std::string::npos) break;
-    start = end + 1;
+    const bool wanted = SameTextAscii(Trim(AText.substr(at, eq - at)), AKey);
+    size_t v = eq + 1;
+    while (v < AText.size() && AText[v] == ' ') ++v;
+    std::string value;
+    if (v < AText.size() && (AText[v] == '"' || AText[v] == '\'')) {
+      const char quote = AText[v];
+      size_t i = v + 1;
+      for (; i < AText.size(); ++i) {
+        if (AText[i] != quote) {
+          value += AText[i];
+        } else if (i + 1 < AText.size() && AText[i + 1] == quote) {
+          value += quote;
+          ++i;
+        } else {
+          break;
+        }
+      }
+      at = AText.find(';', i);
+    } else {
+      size_t end = AText.find(';', v);
+      value = Trim(AText.substr(v, end == std::string::npos ? std::string::npos : end - v));
+      at = end;
+    }
+    if (wanted) return value;
+    if (at == std::string::npos) break;
+    ++at;
   }
   return std::string();
 }
@@ -54,10 +79,31 @@ TADOConnection::~TADOConnection() {
 
 std::string TADOConnection::DataSource() const { return ConnectionValue(ConnectionString, "Data Source"); }
 
+std::string ConnectionStringValue(const std::string& AValue) {
+  const bool plain = AValue.find_first_of(";\"'") == std::string::npos && Trim(AValue) == AValue;
+  if (plain) return AValue;
+  std::string quoted = "\"";
+  for (char c : AValue) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+bool IsSqlKeyword(const std::string& AName) {
+  return sqlite3_keyword_check(AName.data(), static_cast<int>(AName.size())) != 0;
+}
+
 void TADOConnection::RaiseError(int ACode, const std::string& AWhat) const {
-  if ((ACode & 0xFF) == SQLITE_NOTADB) throw EDatabaseError(Quoted(FFileName) + " is not an SQLite database");
-  std::string detail = FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(ACode);
-  throw EDatabaseError(AWhat.empty() ? detail : AWhat + ": " + detail);
+  RaiseErrorText(ACode, AWhat, FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(ACode));
+}
+
+void TADOConnection::RaiseErrorText(int ACode, const std::string& AWhat, std::string ADetail) const {
+  const int primary = ACode & 0xFF;
+  if (primary == SQLITE_NOTADB) throw EDatabaseError(Quoted(FFileName) + " is not an SQLite database");
+  // Errors of the file itself name it: a full disk, a read or write error,
+  // a file that became read-only or cannot be opened.
+  if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
+      primary == SQLITE_CANTOPEN || primary == SQLITE_CORRUPT)
+    ADetail = Quoted(FFileName) + ": " + ADetail;
+  throw EDatabaseError(AWhat.empty() ? ADetail : AWhat + ": " + ADetail);
 }
 
 void TADOConnection::CheckConnected() const {
@@ -89,10 +135,13 @@ void TADOConnection::SetConnected(bool AValue) {
     throw EDatabaseError("cannot open database " + Quoted(FFileName) + ": it is a folder");
   if (!FileExists(FFileName))
     throw EDatabaseError("cannot open database " + Quoted(FFileName) + ": the file does not exist");
+  // The name is a path: one that would read as an URI is made relative
+  // to the current folder explicitly.
+  std::string path = FFileName.compare(0, 5, "file:") == 0 ? "./" + FFileName : FFileName;
   sqlite3* db = nullptr;
   // A connection is used by one thread at a time (the one that runs the
   // command), so the engine need not lock it around every call.
-  int rc = sqlite3_open_v2(FFileName.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   FDb = db;
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(FDb, 1);

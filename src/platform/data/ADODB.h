@@ -58,7 +58,9 @@ class TADOConnection : public TComponent {
   ~TADOConnection() override;
 
   // "Provider=...;Data Source=FILE;..." (keys without case, blanks around
-  // keys and values ignored).  Changing it does not reconnect.
+  // keys and unquoted values ignored; a value in double or single quotes is
+  // taken as it stands, a doubled quote inside it being one quote).
+  // Changing it does not reconnect.
   std::string ConnectionString;
   // Kept for the class library's sake; the engine asks for no login.
   bool LoginPrompt = true;
@@ -92,12 +94,23 @@ class TADOConnection : public TComponent {
  private:
   friend class TADODataSet;
   [[noreturn]] void RaiseError(int ACode, const std::string& AWhat) const;
+  // The same with the engine's message taken before (ADetail).
+  [[noreturn]] void RaiseErrorText(int ACode, const std::string& AWhat, std::string ADetail) const;
   void CheckConnected() const;
 
   sqlite3* FDb = nullptr;
   std::string FFileName;
   std::vector<TADODataSet*> FDataSets;
 };
+
+// AValue as it goes into a connection string: as it is when it holds no
+// semicolon or quote and no leading or trailing blank, else in double quotes
+// (a file name such as "a.db;x.db" stays one file name).
+std::string ConnectionStringValue(const std::string& AValue);
+
+// Whether AName is a keyword of the connection's SQL (any case): such a
+// name must be quoted to be used as a name.
+bool IsSqlKeyword(const std::string& AName);
 
 class TADODataSet : public TDataSet {
  public:

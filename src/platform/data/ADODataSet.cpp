@@ -473,7 +473,7 @@ int TADODataSet::InternalPost(int ARecIndex, std::vector<TFieldData>&& AValues) 
   std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(FConnection->Handle());
   // (Every parameter is bound again for the next record: no need to clear.)
   sqlite3_reset(FInsert);
-  if (rc != SQLITE_DONE) throw EDatabaseError(error);
+  if (rc != SQLITE_DONE) FConnection->RaiseErrorText(rc, "", error);
 
   if (FRowIdName.empty()) {
     // No row id to read the record back by: it is kept here.

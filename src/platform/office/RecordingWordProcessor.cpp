@@ -1,7 +1,10 @@
 // The recording word processor service.
 #include "platform/office/RecordingWordProcessor.h"
 
+#include <fstream>
 #include <memory>
+
+#include "platform/ReplacingFiles.h"
 
 namespace kv {
 
@@ -23,6 +26,13 @@ class TRecordingWordProcessor : public IWordProcessor {
     FRecorder.Record("Insert", RecordedText(AText));
     FRecorder.Document.Insert(AText);
   }
+  void InsertPicture(const std::string& ABitmap) override {
+    int width = 0, height = 0;
+    WordBitmapSize(ABitmap, width, height);
+    FRecorder.Record("InsertPicture", std::to_string(width) + "x" + std::to_string(height) + ", " +
+                                          std::to_string(ABitmap.size()) + " bytes");
+    FRecorder.Document.InsertPicture(ABitmap);
+  }
   void LineUp(int ACount, int AExtend) override {
     FRecorder.Record("LineUp", std::to_string(ACount) + ", " + std::to_string(AExtend));
     FRecorder.Document.LineUp(ACount, AExtend);
@@ -38,6 +48,28 @@ class TRecordingWordProcessor : public IWordProcessor {
   }
   void FileSaveAs(const std::string& AName, int AFormat) override {
     FRecorder.Record("FileSaveAs", "Name=" + RecordedText(AName) + ", Format=" + std::to_string(AFormat));
+    // The document as text: a line per paragraph and per table row, cells
+    // separated by tabs, pictures as "[picture N]".
+    std::string text;
+    for (const TWordItem& item : FRecorder.Document.Items()) {
+      if (!item.IsTable) {
+        text += item.Text + "\n";
+        continue;
+      }
+      for (const auto& row : item.Table.Rows) {
+        for (size_t c = 0; c < row.size(); ++c) {
+          if (c) text += '\t';
+          ForEachWordPiece(
+              row[c], [&](const std::string& APiece) { text += APiece; },
+              [&](size_t AIndex) { text += "[picture " + std::to_string(AIndex) + "]"; });
+        }
+        text += "\n";
+      }
+    }
+    std::ofstream out(ReplacementPath(AName), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) throw EOleException("FileSaveAs: cannot write " + AName);
     FRecorder.SavedAs.push_back(AName);
   }
 

@@ -27,7 +27,9 @@ class TWordProcessorRecorder {
   std::vector<std::string> Calls;
   // The document made by the calls of the last object created.
   TWordDocument Document;
-  // The names passed to FileSaveAs that succeeded.
+  // The names passed to FileSaveAs that succeeded.  A save writes the
+  // document as text (a line per paragraph and table row, cells separated
+  // by tabs) where a word processor would write it (ReplacementPath).
   std::vector<std::string> SavedAs;
 
   // The factory to install (TWordProcessorFactoryScope).

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-#include "platform/office/WordProcessor.h"
+#include "platform/LittleEndian.h"
+#include "platform/WordProcessor.h"
+#include "platform/WordText.h"
 
 namespace kv {
 
@@ -36,8 +38,32 @@ int ItemLines(const TWordItem& AItem) { return AItem.IsTable ? static_cast<int>(
 
 }  // namespace
 
+std::string WordPictureMark(size_t AIndex) { return "\x01" + std::to_string(AIndex) + "\x01"; }
+
+bool WordBitmapSize(const std::string& ABitmap, int& AWidth, int& AHeight) {
+  if (ABitmap.size() < 26 || ABitmap[0] != 'B' || ABitmap[1] != 'M') return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(ABitmap.data());
+  const uint32_t header = GetU32(bytes + 14);
+  int64_t width, height;
+  if (header == 12) {  // the core header: 16-bit sizes
+    width = GetU16(bytes + 18);
+    height = GetU16(bytes + 20);
+  } else if (header >= 40 && ABitmap.size() >= 14 + 40) {
+    width = static_cast<int32_t>(GetU32(bytes + 18));
+    height = static_cast<int32_t>(GetU32(bytes + 22));
+  } else {
+    return false;
+  }
+  if (height < 0) height = -height;  // rows stored top down
+  if (width <= 0 || height <= 0 || width > 100000 || height > 100000) return false;
+  AWidth = static_cast<int>(width);
+  AHeight = static_cast<int>(height);
+  return true;
+}
+
 void TWordDocument::Clear() {
   FItems.assign(1, TWordItem{});
+  FPictures.clear();
   FCursorLine = FCursorOffset = FAnchorLine = FAnchorOffset = 0;
   ++FChangeCount;
 }
@@ -80,7 +106,17 @@ void TWordDocument::MoveTo(int ALine, int AOffset, bool AExtend) {
   }
 }
 
-void TWordDocument::Insert(const std::string& AText) {
+void TWordDocument::Insert(const std::string& AText) { InsertText(WordDocumentText(AText)); }
+
+void TWordDocument::InsertPicture(const std::string& ABitmap) {
+  TWordPicture picture{ABitmap, 0, 0};
+  if (!WordBitmapSize(ABitmap, picture.Width, picture.Height))
+    throw EOleException("InsertPicture: the bytes are no BMP picture");
+  InsertText(WordPictureMark(FPictures.size()));
+  FPictures.push_back(std::move(picture));
+}
+
+void TWordDocument::InsertText(const std::string& AText) {
   if (FAnchorLine != FCursorLine || FAnchorOffset != FCursorOffset)
     throw EOleException("Insert: typing over a selection is not supported");
   TLinePos pos = LineAt(FCursorLine);

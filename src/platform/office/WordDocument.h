@@ -6,7 +6,8 @@
 // it to the office (OfficeWordProcessor.h), the recording fake keeps it for
 // tests to look at.  A paragraph is one line, and so is every table row.
 // Paragraph texts and cells are UTF-8 with "\v" for a line break; a document
-// always ends with a paragraph.
+// always ends with a paragraph.  A picture is a mark inside a text (see
+// WordPictureMark); the pictures themselves are kept by the document.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,45 @@
 #include <vector>
 
 namespace kv {
+
+// A picture of a document: the bytes of a BMP file and its size in pixels.
+struct TWordPicture {
+  std::string Bitmap;
+  int Width = 0;
+  int Height = 0;
+};
+
+// The mark of picture AIndex inside a text: "\x01", the index in decimal,
+// "\x01" (typed text never holds "\x01": control characters are left out).
+std::string WordPictureMark(size_t AIndex);
+
+// A text split at its picture marks: AOnText gets each piece of text (not
+// empty), AOnPicture each picture's index, in order.
+template <class FText, class FPicture>
+void ForEachWordPiece(const std::string& AText, FText AOnText, FPicture AOnPicture) {
+  size_t at = 0, from = 0;  // from: the start of the text not given yet
+  while (at < AText.size()) {
+    const size_t mark = AText.find('\x01', at);
+    if (mark == std::string::npos) break;
+    // A mark is "\x01", digits, "\x01"; anything else is text.
+    size_t end = mark + 1;
+    size_t index = 0;
+    while (end < AText.size() && AText[end] >= '0' && AText[end] <= '9' && end - mark <= 9)
+      index = index * 10 + static_cast<size_t>(AText[end++] - '0');
+    if (end == mark + 1 || end >= AText.size() || AText[end] != '\x01') {
+      at = mark + 1;
+      continue;
+    }
+    if (mark > from) AOnText(AText.substr(from, mark - from));
+    AOnPicture(index);
+    at = from = end + 1;
+  }
+  if (from < AText.size()) AOnText(AText.substr(from));
+}
+
+// The width and height in pixels of the BMP file ABitmap; false when the
+// bytes do not start with a BMP file header of a known kind.
+bool WordBitmapSize(const std::string& ABitmap, int& AWidth, int& AHeight);
 
 struct TWordTable {
   int Columns = 0;
@@ -38,6 +78,7 @@ class TWordDocument {
   // The commands of IWordProcessor (WordProcessor.h), with the same
   // contracts; a command the document cannot carry out raises EOleException.
   void Insert(const std::string& AText);
+  void InsertPicture(const std::string& ABitmap);
   void LineUp(int ACount, int AExtend);
   void LineDown(int ACount, int AExtend);
   void TextToTable(int AConvertFrom, int ANumColumns);
@@ -51,6 +92,8 @@ class TWordDocument {
   std::vector<const TWordTable*> Tables() const;
   // Grows with every change of the document.
   uint64_t ChangeCount() const { return FChangeCount; }
+  // The pictures, by the index their marks give.
+  const std::vector<TWordPicture>& Pictures() const { return FPictures; }
 
  private:
   struct TLinePos {
@@ -60,6 +103,8 @@ class TWordDocument {
   TLinePos LineAt(int ALine) const;
   int FirstLineOf(size_t AItem) const;
   void MoveTo(int ALine, int AOffset, bool AExtend);
+  // Insert without making the text one a document holds first.
+  void InsertText(const std::string& AText);
 
   std::vector<TWordItem> FItems;
   int FCursorLine = 0;
@@ -68,6 +113,7 @@ class TWordDocument {
   int FAnchorOffset = 0;
   uint64_t FChangeCount = 0;
   uint64_t FNextRevision = 1;
+  std::vector<TWordPicture> FPictures;
 };
 
 }  // namespace kv

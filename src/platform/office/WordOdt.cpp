@@ -6,18 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/system/LittleEndian.h"
+#include "platform/LittleEndian.h"
+#include "platform/WordTableLayout.h"
+#include "platform/WordText.h"
 
 namespace kv {
 
 namespace {
-
-// Bounds of a column's share, in text widths (an ASCII character 1, a wider
-// character 2), so that short columns stay readable and long texts wrap.
-constexpr int MinColumnShare = 3;
-constexpr int MaxColumnShare = 20;
-// The table's width before the office fits it between the page margins.
-constexpr double TableWidthCm = 17.0;
 
 uint32_t Crc32(const std::string& AData) {
   static const std::array<uint32_t, 256> table = [] {
@@ -32,24 +27,6 @@ uint32_t Crc32(const std::string& AData) {
   uint32_t crc = 0xFFFFFFFFu;
   for (unsigned char b : AData) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
-}
-
-bool IsXmlIllegal(unsigned char c) { return c < 0x20 && c != '\t' && c != '\v'; }
-
-// The width of a text's longest line: ASCII characters 1, others 2.
-int TextWidth(const std::string& AText) {
-  int longest = 0, line = 0;
-  for (size_t i = 0; i < AText.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(AText[i]);
-    if (c == '\v') {
-      line = 0;
-      continue;
-    }
-    if ((c & 0xC0) == 0x80) continue;  // a continuation byte
-    line += c < 0x80 ? 1 : 2;
-    longest = std::max(longest, line);
-  }
-  return longest;
 }
 
 // Appends a cell's text as paragraph content: markup escaped, each space
@@ -72,41 +49,63 @@ void AppendCellText(std::string& AOut, const std::string& AText) {
         break;
       }
       default:
-        if (!IsXmlIllegal(static_cast<unsigned char>(c))) AOut += c;
+        AOut += c;
     }
   }
 }
 
-std::string ContentXml(const TWordTable& ATable) {
-  const int columns = std::max(ATable.Columns, 1);
-  std::vector<int> shares(static_cast<size_t>(columns), MinColumnShare);
-  for (const auto& row : ATable.Rows)
-    for (size_t c = 0; c < row.size() && c < shares.size(); ++c)
-      shares[c] = std::max(shares[c], std::min(TextWidth(row[c]), MaxColumnShare));
-  int total = 0;
-  for (int s : shares) total += s;
+// Appends a cell's content: its texts and pictures (frames anchored as
+// characters, sized as the layout says).
+void AppendCellContent(std::string& AOut, const std::string& ACell, const std::vector<TWordPicture>& APictures,
+                       const TWordTableLayout& ALayout) {
+  ForEachWordPiece(
+      ACell, [&](const std::string& APiece) { AppendCellText(AOut, WordDocumentText(APiece)); },
+      [&](size_t AIndex) {
+        if (AIndex >= APictures.size()) return;
+        const TWordPicture& picture = APictures[AIndex];
+        const double scale = ALayout.PictureScale[AIndex];
+        char buffer[320];
+        std::snprintf(buffer, sizeof buffer,
+                      "<draw:frame text:anchor-type=\"as-char\" svg:width=\"%.3fcm\" svg:height=\"%.3fcm\" "
+                      "draw:z-index=\"0\"><draw:image xlink:href=\"Pictures/%zu.bmp\" xlink:type=\"simple\" "
+                      "xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>",
+                      PictureCm(picture.Width) * scale, PictureCm(picture.Height) * scale, AIndex);
+        AOut += buffer;
+      });
+}
 
+std::string ContentXml(const TWordTable& ATable, const std::vector<TWordPicture>& APictures,
+                       const TWordTableLayout& ALayout) {
+  const int columns = std::max(ATable.Columns, 1);
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
       "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
       "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">\n"
       "<office:automatic-styles>\n";
-  char buffer[160];
+  char buffer[200];
   std::snprintf(buffer, sizeof buffer,
                 "<style:style style:name=\"T\" style:family=\"table\"><style:table-properties "
                 "style:width=\"%.3fcm\" table:align=\"left\"/></style:style>\n",
-                TableWidthCm);
+                ALayout.WidthCm);
   xml += buffer;
   for (int c = 0; c < columns; ++c) {
     std::snprintf(buffer, sizeof buffer,
                   "<style:style style:name=\"C%d\" style:family=\"table-column\"><style:table-column-properties "
                   "style:column-width=\"%.3fcm\"/></style:style>\n",
-                  c, TableWidthCm * shares[static_cast<size_t>(c)] / total);
+                  c, ALayout.ColumnsCm[static_cast<size_t>(c)]);
     xml += buffer;
   }
+  std::snprintf(buffer, sizeof buffer,
+                "<style:style style:name=\"P\" style:family=\"paragraph\"><style:text-properties "
+                "fo:font-size=\"%.1fpt\" style:font-size-asian=\"%.1fpt\"/></style:style>\n",
+                ALayout.FontPt, ALayout.FontPt);
+  xml += buffer;
   xml +=
       "<style:style style:name=\"B\" style:family=\"table-cell\"><style:table-cell-properties "
       "fo:padding=\"0.05cm\" fo:border=\"0.5pt solid #000000\"/></style:style>\n"
@@ -120,8 +119,8 @@ std::string ContentXml(const TWordTable& ATable) {
   for (const auto& row : ATable.Rows) {
     xml += "<table:table-row>";
     for (int c = 0; c < columns; ++c) {
-      xml += "<table:table-cell table:style-name=\"B\" office:value-type=\"string\"><text:p>";
-      if (static_cast<size_t>(c) < row.size()) AppendCellText(xml, row[static_cast<size_t>(c)]);
+      xml += "<table:table-cell table:style-name=\"B\" office:value-type=\"string\"><text:p text:style-name=\"P\">";
+      if (static_cast<size_t>(c) < row.size()) AppendCellContent(xml, row[static_cast<size_t>(c)], APictures, ALayout);
       xml += "</text:p></table:table-cell>";
     }
     xml += "</table:table-row>\n";
@@ -185,25 +184,37 @@ std::string StoredZip(const std::vector<TZipEntry>& AEntries) {
   return out;
 }
 
-std::string WordTableOdt(const TWordTable& ATable) {
-  static const char* const manifest =
+std::string WordTableOdt(const TWordTable& ATable, const std::vector<TWordPicture>& APictures) {
+  const TWordTableLayout layout = LayoutWordTable(ATable, APictures);
+  // The pictures the table shows (each once).
+  std::vector<bool> used(APictures.size(), false);
+  for (const auto& row : ATable.Rows)
+    for (const std::string& cell : row)
+      ForEachWordPiece(
+          cell, [](const std::string&) {},
+          [&](size_t AIndex) {
+            if (AIndex < used.size()) used[AIndex] = true;
+          });
+  std::string pictureEntries;
+  for (size_t i = 0; i < used.size(); ++i)
+    if (used[i])
+      pictureEntries += "<manifest:file-entry manifest:full-path=\"Pictures/" + std::to_string(i) +
+                        ".bmp\" manifest:media-type=\"image/bmp\"/>\n";
+  const std::string manifest =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
       "manifest:version=\"1.2\">\n"
       "<manifest:file-entry manifest:full-path=\"/\" "
       "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>\n"
-      "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
-      "</manifest:manifest>\n";
+      "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n" +
+      pictureEntries + "</manifest:manifest>\n";
   // The media type comes first and stored, as the package format asks.
-  return StoredZip({{"mimetype", "application/vnd.oasis.opendocument.text"},
-                    {"content.xml", ContentXml(ATable)},
-                    {"META-INF/manifest.xml", manifest}});
-}
-
-bool OdtCarriesCellText(const std::string& AText) {
-  for (char c : AText)
-    if (IsXmlIllegal(static_cast<unsigned char>(c))) return false;
-  return true;
+  std::vector<TZipEntry> entries = {{"mimetype", "application/vnd.oasis.opendocument.text"},
+                                    {"content.xml", ContentXml(ATable, APictures, layout)},
+                                    {"META-INF/manifest.xml", manifest}};
+  for (size_t i = 0; i < used.size(); ++i)
+    if (used[i]) entries.push_back({"Pictures/" + std::to_string(i) + ".bmp", APictures[i].Bitmap});
+  return StoredZip(entries);
 }
 
 }  // namespace kv

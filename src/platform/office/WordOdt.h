@@ -13,16 +13,13 @@ namespace kv {
 
 // The bytes of an OpenDocument text file (a ZIP package of stored entries)
 // holding ATable and nothing else: one row per table row, one cell per cell,
-// thin borders, the table across the page between its margins, each column
-// as wide as its longest text asks (within bounds) relative to the others.
+// thin borders, the table across the page between its margins with the
+// column widths and font size of LayoutWordTable (WordTableLayout.h).
 // Cell texts are kept exactly: spaces, tabs and "\v" line breaks included;
-// characters XML cannot carry are left out (see OdtCarriesCellText).
-std::string WordTableOdt(const TWordTable& ATable);
-
-// False for a cell text with a character an XML document cannot carry
-// (control characters other than the tab and the line break "\v"): such
-// cells are set one by one after the import.
-bool OdtCarriesCellText(const std::string& AText);
+// what a document cannot hold is dropped or replaced as WordDocumentText
+// says.  The pictures whose marks the cells hold (APictures) go into the
+// package and into their cells.
+std::string WordTableOdt(const TWordTable& ATable, const std::vector<TWordPicture>& APictures = {});
 
 // A ZIP archive of stored (uncompressed) entries, in the order given.
 struct TZipEntry {

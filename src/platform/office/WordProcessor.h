@@ -11,7 +11,9 @@
 //
 // Text arguments are UTF-8.  In typed text "\r" ends a paragraph and "\v"
 // is a line break inside a paragraph, as in the automation object's own
-// command set.
+// command set; other control characters are left out (a document uses them
+// as marks of its own), and what a document cannot hold becomes U+FFFD
+// (WordText.h).  `InsertPicture` puts a picture into the text.
 #pragma once
 
 #include <functional>
@@ -31,6 +33,9 @@ KV_DECLARE_EXCEPTION(EOleException, EOleError);
 // The registered name of the automation object the Word export creates.
 inline constexpr const char* WordProcessorClassName = "Word.Basic";
 
+// The most columns a table of a Word document holds.
+inline constexpr int WordMaxTableColumns = 63;
+
 class IWordProcessor {
  public:
   virtual ~IWordProcessor() = default;
@@ -41,6 +46,10 @@ class IWordProcessor {
   // Types AText at the insertion point and leaves the insertion point after
   // it; "\r" (also "\n" and "\r\n") ends a paragraph, "\v" breaks a line.
   virtual void Insert(const std::string& AText) = 0;
+  // Puts the picture ABitmap (the bytes of a BMP file) at the insertion
+  // point, as one character of its paragraph, and leaves the insertion
+  // point after it; raises EOleException for bytes that are no BMP picture.
+  virtual void InsertPicture(const std::string& ABitmap) = 0;
   // Moves the insertion point ACount lines up (down), stopping at the first
   // (last) line.  A non-zero AExtend extends the selection from where it
   // started instead of collapsing it.
@@ -52,7 +61,10 @@ class IWordProcessor {
   // columns join that table.  The new rows stay selected.
   virtual void TextToTable(int AConvertFrom, int ANumColumns) = 0;
   // Saves the document under AName; AFormat 0 is the word processor's own
-  // document format (a Word 97 .doc file).
+  // document format (a Word 97 .doc file).  When a TReplacingFiles set holds
+  // AName the document goes to the set's temporary name for it
+  // (ReplacementPath), to be moved over AName by the set; a save that is
+  // not complete raises EOleException.
   virtual void FileSaveAs(const std::string& AName, int AFormat) = 0;
 };
 

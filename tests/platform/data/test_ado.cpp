@@ -47,6 +47,49 @@ TEST(ADOConnection, OpensExistingFilesOnlyAndNamesTheFileInErrors) {
   }
 }
 
+// A value is quoted when it holds what the connection string would read
+// otherwise, and the quoted value comes back as it was.
+TEST(ADOConnection, DataSourceValuesKeepSemicolonsQuotesAndBlanks) {
+  const struct {
+    const char* Value;
+    const char* Written;
+  } cases[] = {
+      {"/d/a.db", "/d/a.db"},
+      {"/d/订单 数据.db", "/d/订单 数据.db"},
+      {"/d/a.db;x.db", "\"/d/a.db;x.db\""},
+      {"/d/a.db ", "\"/d/a.db \""},
+      {" /d/a.db", "\" /d/a.db\""},
+      {"/d/q\"a.db", "\"/d/q\"\"a.db\""},
+      {"/d/'a'.db", "\"/d/'a'.db\""},
+      {"/d/a.db;Provider=Other", "\"/d/a.db;Provider=Other\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ConnectionStringValue(c.Value), c.Written);
+    TADOConnection conn;
+    conn.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ConnectionStringValue(c.Value) +
+                            ";Persist Security Info=False ";
+    EXPECT_EQ(conn.DataSource(), c.Value);
+  }
+  // Single quotes serve as well; a part without a value is skipped.
+  TADOConnection conn;
+  conn.ConnectionString = "x; Data Source = 'a;b''c.db' ;Provider=Microsoft.Jet.OLEDB.4.0";
+  EXPECT_EQ(conn.DataSource(), "a;b'c.db");
+}
+
+// A full disk or a write error names the database file.
+TEST(ADOConnection, AFullDiskNamesTheFile) {
+  TScratchDir dir;
+  dir.Write("a.db", "");
+  TADOConnection conn;
+  conn.ConnectionString = ConnectionTo(dir.File("a.db"));
+  conn.Execute("create table t(x)");
+  // The engine's page limit stands in for the disk: the same error code.
+  conn.Execute("pragma max_page_count = 3");
+  std::string message =
+      MessageOf<Exception>([&] { conn.Execute("insert into t select zeroblob(5000) from (select 1 union select 2)"); });
+  EXPECT_EQ(message, "\"" + dir.File("a.db") + "\": database or disk is full");
+}
+
 TEST(ADOConnection, TableNamesLeaveOutTheEnginesTablesAndExecuteRunsOneStatement) {
   TScratchDir dir;
   dir.Write("a.db", "");

@@ -79,17 +79,69 @@ TEST(WordOdt, CellTextsKeptExactly) {
   table.Columns = 2;
   table.Rows = {{"a<b>&\"c\"", "\xE4\xB8\x80\v\xE4\xBA\x8C"}, {" a  b ", "x\ty"}, {"", "p\x01q"}};
   const std::string package = WordTableOdt(table);
-  auto cell = [](const std::string& AText) { return "office:value-type=\"string\"><text:p>" + AText + "</text:p>"; };
+  auto cell = [](const std::string& AText) {
+    return "office:value-type=\"string\"><text:p text:style-name=\"P\">" + AText + "</text:p>";
+  };
   for (const std::string& want : {cell("a&lt;b&gt;&amp;&quot;c&quot;"),
                                   cell("\xE4\xB8\x80<text:line-break/>\xE4\xBA\x8C"),
                                   cell("<text:s/>a <text:s/>b<text:s/>"), cell("x<text:tab/>y"), cell(""),
                                   cell("pq")})
     EXPECT_NE(package.find(want), std::string::npos) << want;
-  // A character XML cannot carry is left out and the cell set on its own.
-  EXPECT_FALSE(OdtCarriesCellText("p\x01q"));
-  EXPECT_FALSE(OdtCarriesCellText("a\rb"));
-  for (const char* carried : {"", " a  b ", "x\ty", "\xE4\xB8\x80\v\xE4\xBA\x8C", "<&>"})
-    EXPECT_TRUE(OdtCarriesCellText(carried)) << carried;
+  // What XML cannot carry never reaches the package: control characters
+  // go, noncharacters and broken UTF-8 become U+FFFD.
+  table.Rows = {{std::string("n\0u\al", 5), "\xEF\xBF\xBE|\xFF|\xED\xB0\x80"}};
+  const std::string hostile = WordTableOdt(table);
+  EXPECT_NE(hostile.find(cell("nul")), std::string::npos);
+  EXPECT_NE(hostile.find(cell("\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD")), std::string::npos);
+}
+
+// Pictures go into the package and into their cells, at their size or
+// smaller when their column is narrower.
+TEST(WordOdt, PicturesGoIntoThePackageAndTheirCells) {
+  const std::string header = "BM" + std::string(12, '\0') + "\x28" + std::string(3, '\0');
+  auto bmp = [&](int AWidth, int AHeight) {
+    std::string b = header;
+    for (int v : {AWidth, AHeight})
+      for (int k = 0; k < 4; ++k) b += static_cast<char>((v >> (8 * k)) & 0xFF);
+    return b + std::string(30, '\0');
+  };
+  std::vector<TWordPicture> pictures = {{bmp(96, 48), 96, 48}, {bmp(2000, 10), 2000, 10}, {bmp(5, 5), 5, 5}};
+  int w = 0, h = 0;
+  ASSERT_TRUE(WordBitmapSize(pictures[1].Bitmap, w, h));
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(2000, 10));
+  EXPECT_FALSE(WordBitmapSize("BM", w, h));
+  TWordTable table;
+  table.Columns = 2;
+  table.Rows = {{"pic", "note"}, {WordPictureMark(0), "a" + WordPictureMark(1) + "b"}};
+  const std::string package = WordTableOdt(table, pictures);
+  EXPECT_NE(package.find("svg:width=\"2.540cm\" svg:height=\"1.270cm\""), std::string::npos);
+  EXPECT_NE(package.find("xlink:href=\"Pictures/0.bmp\""), std::string::npos);
+  EXPECT_NE(package.find("manifest:full-path=\"Pictures/1.bmp\" manifest:media-type=\"image/bmp\""),
+            std::string::npos);
+  EXPECT_NE(package.find(">a<draw:frame"), std::string::npos);
+  // The unused picture is not in the package; the wide one is scaled down.
+  EXPECT_EQ(package.find("Pictures/2.bmp"), std::string::npos);
+  EXPECT_EQ(package.find("svg:width=\"52.917cm\""), std::string::npos);
+  EXPECT_NE(package.find(pictures[0].Bitmap), std::string::npos);
+}
+
+// A picture is a mark inside a text; typed text cannot make one.
+TEST(WordDocument, PicturesAreMarksTypedTextCannotForge) {
+  const std::string bitmap = "BM" + std::string(12, '\0') + "\x0C" + std::string(3, '\0') + std::string("\x07\0\x03\0", 4) +
+                             std::string(8, '\0');
+  TWordDocument doc;
+  doc.Insert("a\x01" "0\x01" "b");
+  doc.InsertPicture(bitmap);
+  doc.Insert("c\r");
+  EXPECT_EQ(doc.Items()[0].Text, "a0b" + WordPictureMark(0) + "c");
+  ASSERT_EQ(doc.Pictures().size(), 1u);
+  EXPECT_EQ(std::make_pair(doc.Pictures()[0].Width, doc.Pictures()[0].Height), std::make_pair(7, 3));
+  EXPECT_THROW(doc.InsertPicture("GIF89a"), EOleException);
+  std::vector<std::string> pieces;
+  ForEachWordPiece(
+      "x\x01" "12\x01y\x01z\x01\x01" "3", [&](const std::string& t) { pieces.push_back("t:" + t); },
+      [&](size_t i) { pieces.push_back("p:" + std::to_string(i)); });
+  EXPECT_EQ(pieces, (std::vector<std::string>{"t:x", "p:12", "t:y\x01z\x01\x01" "3"}));
 }
 
 TEST(WordOdt, ColumnsAsWideAsTheirTextsWithinBounds) {

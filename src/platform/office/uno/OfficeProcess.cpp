@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -108,9 +109,32 @@ bool TOfficeProcess::ChildEnded(int& AStatus) {
   pid_t done = ::waitpid(FPid, &AStatus, WNOHANG);
   if (done == FPid || done < 0) {
     FPid = -1;
+    if (FTemp) FTemp->SetWriter(0);
     return true;
   }
   return false;
+}
+
+void TOfficeProcess::MakeFolders() {
+  if (FTemp) return;
+  const std::string pipePrefix = "OSL_PIPE_" + std::to_string(::getuid()) + "_kvpublic-";
+  const std::string base = TempFolderBase();
+  std::error_code ec;
+  const bool baseIsTmp = std::filesystem::equivalent(base, "/tmp", ec);
+  FTemp = std::make_unique<TPrivateFolder>(base, baseIsTmp ? pipePrefix : "kvpublic-office-");
+  if (!baseIsTmp) FPipe = std::make_unique<TPrivateFolder>("/tmp", pipePrefix);
+  const TPrivateFolder& pipe = FPipe ? *FPipe : *FTemp;
+  FPipeName = pipe.Name().substr(pipePrefix.size() - std::string("kvpublic-").size()) + "/office";
+}
+
+std::string TOfficeProcess::TempDir() {
+  MakeFolders();
+  return FTemp->Path();
+}
+
+std::string TOfficeProcess::PipeDir() const {
+  if (FPipe) return FPipe->Path();
+  return FTemp ? FTemp->Path() : std::string();
 }
 
 uno::Reference<frame::XDesktop2> TOfficeProcess::Desktop(bool AVisible) {
@@ -144,6 +168,15 @@ void TOfficeProcess::Spawn() {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The environment with TMPDIR set to the private folder: the office's
+  // temporary files go there (made before fork: the child only execs).
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e)
+    if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
+  env.push_back("TMPDIR=" + FTemp->Path());
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t parent = ::getpid();
   pid_t pid = ::fork();
   if (pid < 0) throw EOleSysError("cannot start the office program: fork failed");
@@ -157,10 +190,11 @@ void TOfficeProcess::Spawn() {
       ::dup2(null, STDOUT_FILENO);
       ::dup2(null, STDERR_FILENO);
     }
-    ::execv(argv[0], argv.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   FPid = pid;
+  FTemp->SetWriter(pid);
 }
 
 void TOfficeProcess::Start(bool AVisible) {
@@ -197,8 +231,7 @@ void TOfficeProcess::Start(bool AVisible) {
     if (FProfileUrl.empty()) throw EOleSysError("no office profile folder can be used under " + base);
   }
 
-  static int pipeCounter = 0;
-  FPipeName = "kvpublic_" + std::to_string(::getpid()) + "_" + std::to_string(++pipeCounter);
+  MakeFolders();
   Spawn();
 
   uno::Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(FLocal);
@@ -229,6 +262,13 @@ void TOfficeProcess::Start(bool AVisible) {
       throw EOleSysError("the office program did not answer within two minutes");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // The peer: the pipe answering is a socket of this user in our private
+  // folder (nobody else can have made it there).
+  struct stat pipe;
+  if (::lstat((PipeDir() + "/office").c_str(), &pipe) != 0 || !S_ISSOCK(pipe.st_mode) || pipe.st_uid != ::getuid()) {
+    Shutdown();
+    throw EOleSysError("the office's pipe is not the one this process made");
   }
   if (!FExitHandler) {
     std::atexit(ExitHandler);
@@ -267,6 +307,10 @@ void TOfficeProcess::Shutdown() {
     }
   }
   FVisible = false;
+  // The pipe and the temporary files go with the office.
+  FPipe.reset();
+  FTemp.reset();
+  FPipeName.clear();
 }
 
 }  // namespace kv::office

@@ -1,17 +1,25 @@
 // The word processor service over the office suite's component bridge.
 //
 // The commands work on a TWordDocument held here; the office document is
-// made to match it when it is saved (one import of an OpenDocument package
-// per table, the rare cell that XML cannot carry set on its own), and, for a document
-// the user watches, every few tenths of a second while it is typed (new rows
-// of a growing table go over in batches).  Either way the rows cross the
-// process boundary in bulk, never a call per cell.
-#include "platform/office/OfficeWordProcessor.h"
+// rebuilt from it when it is saved (one import of an OpenDocument package
+// per table, pictures included, the page turned as the table's layout asks),
+// and, for a document the user watches, mirrored every few tenths of a
+// second while it is typed (new rows of a growing table go over in batches,
+// pictures as placeholders).  Either way the rows cross the process boundary
+// in bulk, never a call per cell.
+//
+// The document is stored under the temporary name of the target's
+// TReplacingFiles set, then checked: a file the office did not write whole
+// (a full disk that the office does not report) is an error, and the
+// target keeps its old content.
+#include "platform/OfficeWordProcessor.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +38,9 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
@@ -43,9 +53,16 @@
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 #include <osl/file.hxx>
 
-#include "platform/office/WordDocument.h"
-#include "platform/office/WordOdt.h"
-#include "platform/office/uno/OfficeProcess.h"
+#include <fcntl.h>
+
+#include "platform/CompoundFileCheck.h"
+#include "platform/PrivateFolder.h"
+#include "platform/ReplacingFiles.h"
+#include "platform/WordDocument.h"
+#include "platform/WordOdt.h"
+#include "platform/WordTableLayout.h"
+#include "platform/WordText.h"
+#include "platform/uno/OfficeProcess.h"
 
 namespace kv {
 
@@ -65,9 +82,17 @@ rtl::OUString ToOUString(const std::string& AText) {
 
 std::string ToUtf8(const rtl::OUString& AText) { return rtl::OUStringToOString(AText, RTL_TEXTENCODING_UTF8).getStr(); }
 
-// Document text in the office's form: its line break is "\n".
-rtl::OUString OfficeText(const std::string& AText) {
-  std::string text = AText;
+// Document text in the office's form: its line break is "\n", a picture
+// is its placeholder "[图片 W×H]".
+rtl::OUString OfficeText(const std::string& AText, const std::vector<TWordPicture>& APictures) {
+  std::string text;
+  ForEachWordPiece(
+      AText, [&](const std::string& APiece) { text += WordDocumentText(APiece); },
+      [&](size_t AIndex) {
+        if (AIndex < APictures.size())
+          text += "[图片 " + std::to_string(APictures[AIndex].Width) + "×" + std::to_string(APictures[AIndex].Height) +
+                  "]";
+      });
   for (char& c : text)
     if (c == '\v') c = '\n';
   return ToOUString(text);
@@ -120,6 +145,9 @@ class TOfficeWordProcessor : public IWordProcessor {
   void AppShow() override;
   void FileNew() override;
   void Insert(const std::string& AText) override { Edit([&] { FModel.Insert(AText); }, false); }
+  void InsertPicture(const std::string& ABitmap) override {
+    Edit([&] { FModel.InsertPicture(ABitmap); }, false);
+  }
   void LineUp(int ACount, int AExtend) override { Edit([&] { FModel.LineUp(ACount, AExtend); }, false); }
   void LineDown(int ACount, int AExtend) override { Edit([&] { FModel.LineDown(ACount, AExtend); }, true); }
   void TextToTable(int AConvertFrom, int ANumColumns) override {
@@ -147,6 +175,10 @@ class TOfficeWordProcessor : public IWordProcessor {
   void ImportTable(const uno::Reference<text::XTextCursor>& ACursor, const TWordTable& ATable, int AIndex);
   uno::Reference<text::XTextTable> TableAt(int AIndex);
   void CloseDocument();
+  // Turns the page and sets its size and margins as the tables' layouts ask.
+  void SetUpPage();
+  // Stores the document as a Word 97 file at APath and checks it is whole.
+  void Store(const std::string& APath);
 
   TOfficeWordOptions FOptions;
   bool FShow = false;
@@ -230,16 +262,62 @@ void TOfficeWordProcessor::FileNew() {
 void TOfficeWordProcessor::FileSaveAs(const std::string& AName, int AFormat) {
   if (!FDocument.is()) throw EOleException("FileSaveAs: there is no document (FileNew was not called)");
   if (AFormat != 0) throw EOleException("FileSaveAs: format " + std::to_string(AFormat) + " is not supported");
+  // The whole document goes over once more: pictures and the page's layout
+  // included, whatever a watched document showed while it was typed.
+  Guarded("updating the document", [&] {
+    Rebuild();
+    SetUpPage();
+  });
+  const std::string temporary = ReplacementPath(AName);
+  if (temporary != AName) {
+    Store(temporary);
+    return;
+  }
+  // Nobody replaces the target for us: a set of our own does.
+  TReplacingFiles target;
+  Store(target.AddFile(AName));
+  target.Commit();
+}
+
+void TOfficeWordProcessor::Store(const std::string& APath) {
   std::error_code ec;
-  std::string path = std::filesystem::absolute(AName, ec).string();
-  if (ec) throw EOleException("FileSaveAs: not a file name: " + AName);
-  Sync(true);
+  std::string path = std::filesystem::absolute(APath, ec).string();
+  if (ec) throw EOleException("FileSaveAs: not a file name: " + ReplacedFileName(APath));
   Guarded("FileSaveAs", [&] {
     uno::Reference<frame::XStorable> storable(FDocument, uno::UNO_QUERY_THROW);
     uno::Sequence<beans::PropertyValue> args = Properties(
         {Property("FilterName", uno::Any(rtl::OUString("MS Word 97"))), Property("Overwrite", uno::Any(true))});
     storable->storeAsURL(FileUrl(path), args);
   });
+  // What the office wrote must be whole and on the disk before it may
+  // replace anything.
+  std::string why;
+  if (!IsWholeCompoundFile(path, why))
+    throw EOleException("FileSaveAs: the office did not save \"" + ReplacedFileName(APath) + "\" completely (" + why +
+                        "; is the disk full?)");
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!synced)
+    throw EOleException("FileSaveAs: \"" + ReplacedFileName(APath) + "\" could not be written to the disk: " +
+                        std::strerror(errno));
+}
+
+void TOfficeWordProcessor::SetUpPage() {
+  bool landscape = false;
+  for (const TWordTable* table : FModel.Tables())
+    landscape = landscape || LayoutWordTable(*table, FModel.Pictures()).Landscape;
+  uno::Reference<style::XStyleFamiliesSupplier> families(FDocument, uno::UNO_QUERY_THROW);
+  uno::Reference<container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"),
+                                                    uno::UNO_QUERY_THROW);
+  uno::Reference<beans::XPropertySet> page(pageStyles->getByName("Standard"), uno::UNO_QUERY_THROW);
+  // Sizes in hundredths of a millimetre.
+  auto hmm = [](double ACm) { return uno::Any(static_cast<sal_Int32>(ACm * 1000 + 0.5)); };
+  page->setPropertyValue("IsLandscape", uno::Any(landscape));
+  page->setPropertyValue("Width", hmm(landscape ? WordPageLongCm : WordPageShortCm));
+  page->setPropertyValue("Height", hmm(landscape ? WordPageShortCm : WordPageLongCm));
+  for (const char* margin : {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin"})
+    page->setPropertyValue(rtl::OUString::createFromAscii(margin), hmm(WordPageMarginCm));
 }
 
 void TOfficeWordProcessor::Sync(bool AForce) {
@@ -289,7 +367,8 @@ bool TOfficeWordProcessor::AppendRows() {
         uno::Sequence<uno::Sequence<uno::Any>> data(count);
         for (int r = 0; r < count; ++r) {
           uno::Sequence<uno::Any> row(table.Columns);
-          for (int c = 0; c < table.Columns; ++c) row.getArray()[c] <<= OfficeText(table.Rows[first + r][c]);
+          for (int c = 0; c < table.Columns; ++c)
+            row.getArray()[c] <<= OfficeText(table.Rows[first + r][c], FModel.Pictures());
           data.getArray()[r] = row;
         }
         uno::Reference<sheet::XCellRangeData> cells(
@@ -329,7 +408,7 @@ void TOfficeWordProcessor::Rebuild() {
         ImportTable(cursor, items[i].Table, tableIndex++);
         if (i == 0) RemoveFirstParagraph(text);
       } else {
-        text->insertString(at, OfficeText(items[i].Text), false);
+        text->insertString(at, OfficeText(items[i].Text, FModel.Pictures()), false);
         if (i + 1 < items.size() && !items[i + 1].IsTable)
           text->insertControlCharacter(at, text::ControlCharacter::PARAGRAPH_BREAK, false);
       }
@@ -347,40 +426,26 @@ void TOfficeWordProcessor::Rebuild() {
   FSyncedChange = FModel.ChangeCount();
 }
 
-// Imports ATable at ACursor as an OpenDocument package (written to a private
-// temporary file), then sets the cells XML cannot carry one by one.
+// Imports ATable at ACursor as an OpenDocument package, written to a file
+// in the office's private temporary folder and removed after the import.
 void TOfficeWordProcessor::ImportTable(const uno::Reference<text::XTextCursor>& ACursor, const TWordTable& ATable,
-                                       int AIndex) {
-  std::string dir = std::filesystem::temp_directory_path().string() + "/kvpublic-word-XXXXXX";
-  if (!::mkdtemp(dir.data())) throw EOleException("cannot make a temporary folder for the table");
-  std::string file = dir + "/table.odt";
+                                       int) {
+  std::string file = TOfficeProcess::Instance().TempDir() + "/table-" + RandomHex(8) + ".odt";
   struct TRemove {
-    std::string Dir;
-    ~TRemove() {
-      std::error_code ec;
-      std::filesystem::remove_all(Dir, ec);
-    }
-  } remove{dir};
+    std::string File;
+    ~TRemove() { ::unlink(File.c_str()); }
+  } remove{file};
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    std::string package = WordTableOdt(ATable);
+    std::string package = WordTableOdt(ATable, FModel.Pictures());
     out.write(package.data(), static_cast<std::streamsize>(package.size()));
+    out.close();
     if (!out) throw EOleException("cannot write the table to " + file);
   }
   uno::Reference<document::XDocumentInsertable> insertable(ACursor, uno::UNO_QUERY_THROW);
   uno::Sequence<beans::PropertyValue> args =
       Properties({Property("FilterName", uno::Any(rtl::OUString("writer8")))});
   insertable->insertDocumentFromURL(FileUrl(file), args);
-
-  uno::Reference<table::XCellRange> cells;
-  for (size_t r = 0; r < ATable.Rows.size(); ++r)
-    for (int c = 0; c < ATable.Columns; ++c) {
-      const std::string& value = ATable.Rows[r][static_cast<size_t>(c)];
-      if (OdtCarriesCellText(value)) continue;
-      if (!cells.is()) cells.set(TableAt(AIndex), uno::UNO_QUERY_THROW);
-      uno::Reference<text::XText>(cells->getCellByPosition(c, static_cast<sal_Int32>(r)), uno::UNO_QUERY_THROW)
-          ->setString(OfficeText(value));
-    }
 }
 
 }  // namespace
