@@ -8,12 +8,12 @@
 #include "commands/GridViews.h"
 #include "export/core/ExportMessages.h"
 #include "gridpack/DBBandedTableView.h"
-#include "platform/Bitmap.h"
-#include "platform/DB.h"
-#include "platform/Forms.h"
-#include "platform/ReplacingFiles.h"
-#include "platform/Streams.h"
-#include "platform/WordProcessor.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/data/DB.h"
+#include "platform/ui/Forms.h"
+#include "platform/system/ReplacingFiles.h"
+#include "platform/system/Streams.h"
+#include "platform/office/WordProcessor.h"
 #include "platform/WordText.h"
 
 namespace kv {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/LittleEndian.h"
+#include "platform/system/LittleEndian.h"
 
 namespace kv {
 

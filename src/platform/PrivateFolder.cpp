@@ -17,7 +17,7 @@
 #include <iterator>
 #include <mutex>
 
-#include "platform/Exceptions.h"
+#include "platform/system/Exceptions.h"
 
 namespace kv {
 

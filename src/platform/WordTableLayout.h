@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "platform/WordDocument.h"
+#include "platform/office/WordDocument.h"
 
 namespace kv {
 

@@ -13,14 +13,14 @@
 #include <filesystem>
 
 #include "export/core/ExportMessages.h"
-#include "platform/Bitmap.h"
-#include "platform/Files.h"
-#include "platform/Forms.h"
-#include "platform/RecordingWordProcessor.h"
-#include "platform/ReplacingFiles.h"
-#include "platform/Streams.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/system/Files.h"
+#include "platform/ui/Forms.h"
+#include "platform/office/RecordingWordProcessor.h"
+#include "platform/system/ReplacingFiles.h"
+#include "platform/system/Streams.h"
 #include "support/TestErrors.h"
-#include "platform/ScriptedUI.h"
+#include "platform/ui/ScriptedUI.h"
 #include "support/ViewFixture.h"
 
 namespace kv {

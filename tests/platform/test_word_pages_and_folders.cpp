@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "platform/CompoundFileCheck.h"
-#include "platform/LittleEndian.h"
+#include "platform/system/LittleEndian.h"
 #include "platform/PrivateFolder.h"
 #include "platform/WordTableLayout.h"
 #include "platform/WordText.h"

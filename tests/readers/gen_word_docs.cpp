@@ -20,14 +20,14 @@
 #include "commands/WordExport.h"
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/Grid.h"
-#include "platform/DBFields.h"
-#include "platform/Forms.h"
-#include "platform/MemDataSet.h"
+#include "platform/data/DBFields.h"
+#include "platform/ui/Forms.h"
+#include "platform/data/MemDataSet.h"
 #include "export/core/ExportMessages.h"
-#include "platform/Bitmap.h"
-#include "platform/OfficeWordProcessor.h"
-#include "platform/ScriptedUI.h"
-#include "platform/Streams.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/office/OfficeWordProcessor.h"
+#include "platform/ui/ScriptedUI.h"
+#include "platform/system/Streams.h"
 
 using namespace kv;
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/ReplacingFiles.h"
+#include "platform/system/ReplacingFiles.h"
 
 namespace kv {
 

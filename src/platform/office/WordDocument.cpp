@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/LittleEndian.h"
-#include "platform/WordProcessor.h"
+#include "platform/system/LittleEndian.h"
+#include "platform/office/WordProcessor.h"
 #include "platform/WordText.h"
 
 namespace kv {

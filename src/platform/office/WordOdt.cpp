@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/LittleEndian.h"
+#include "platform/system/LittleEndian.h"
 #include "platform/WordTableLayout.h"
 #include "platform/WordText.h"
 

@@ -12,7 +12,7 @@
 // TReplacingFiles set, then checked: a file the office did not write whole
 // (a full disk that the office does not report) is an error, and the
 // target keeps its old content.
-#include "platform/OfficeWordProcessor.h"
+#include "platform/office/OfficeWordProcessor.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -57,12 +57,12 @@
 
 #include "platform/CompoundFileCheck.h"
 #include "platform/PrivateFolder.h"
-#include "platform/ReplacingFiles.h"
-#include "platform/WordDocument.h"
-#include "platform/WordOdt.h"
+#include "platform/system/ReplacingFiles.h"
+#include "platform/office/WordDocument.h"
+#include "platform/office/WordOdt.h"
 #include "platform/WordTableLayout.h"
 #include "platform/WordText.h"
-#include "platform/uno/OfficeProcess.h"
+#include "platform/office/uno/OfficeProcess.h"
 
 namespace kv {
 
