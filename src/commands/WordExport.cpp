@@ -14,7 +14,7 @@
 #include "platform/system/ReplacingFiles.h"
 #include "platform/system/Streams.h"
 #include "platform/office/WordProcessor.h"
-#include "platform/WordText.h"
+#include "platform/office/WordText.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 
 #include "platform/system/LittleEndian.h"
 #include "platform/office/WordProcessor.h"
-#include "platform/WordText.h"
+#include "platform/office/WordText.h"
 
 namespace kv {
 

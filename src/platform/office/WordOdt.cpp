@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "platform/system/LittleEndian.h"
-#include "platform/WordTableLayout.h"
-#include "platform/WordText.h"
+#include "platform/office/WordTableLayout.h"
+#include "platform/office/WordText.h"
 
 namespace kv {
 

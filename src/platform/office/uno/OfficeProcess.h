@@ -22,7 +22,7 @@
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
-#include "platform/PrivateFolder.h"
+#include "platform/system/PrivateFolder.h"
 
 namespace kv::office {
 

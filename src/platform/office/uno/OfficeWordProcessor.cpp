@@ -55,13 +55,13 @@
 
 #include <fcntl.h>
 
-#include "platform/CompoundFileCheck.h"
-#include "platform/PrivateFolder.h"
+#include "platform/office/CompoundFileCheck.h"
+#include "platform/system/PrivateFolder.h"
 #include "platform/system/ReplacingFiles.h"
 #include "platform/office/WordDocument.h"
 #include "platform/office/WordOdt.h"
-#include "platform/WordTableLayout.h"
-#include "platform/WordText.h"
+#include "platform/office/WordTableLayout.h"
+#include "platform/office/WordText.h"
 #include "platform/office/uno/OfficeProcess.h"
 
 namespace kv {

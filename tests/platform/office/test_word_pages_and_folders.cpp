@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/CompoundFileCheck.h"
+#include "platform/office/CompoundFileCheck.h"
 #include "platform/system/LittleEndian.h"
-#include "platform/PrivateFolder.h"
-#include "platform/WordTableLayout.h"
-#include "platform/WordText.h"
+#include "platform/system/PrivateFolder.h"
+#include "platform/office/WordTableLayout.h"
+#include "platform/office/WordText.h"
 #include "support/TestFiles.h"
 
 namespace kv {

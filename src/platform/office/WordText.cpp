@@ -1,5 +1,5 @@
 // Texts as a word processor document holds them.
-#include "platform/WordText.h"
+#include "platform/office/WordText.h"
 
 #include <cstdint>
 

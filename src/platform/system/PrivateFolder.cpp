@@ -1,5 +1,5 @@
 // Private temporary folders and their removal on every way out.
-#include "platform/PrivateFolder.h"
+#include "platform/system/PrivateFolder.h"
 
 #include <dirent.h>
 #include <fcntl.h>

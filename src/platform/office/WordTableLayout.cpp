@@ -1,5 +1,5 @@
 // The page orientation, font size and column widths of a Word table.
-#include "platform/WordTableLayout.h"
+#include "platform/office/WordTableLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The completeness check of a compound document file.
-#include "platform/CompoundFileCheck.h"
+#include "platform/office/CompoundFileCheck.h"
 
 #include <cstdint>
 #include <fstream>
