@@ -66,6 +66,8 @@ def xls_cells(path):
                 bold.add((r, c))
             if xf.background.fill_pattern:
                 filled.add((r, c))
+            elif book.colour_map.get(xf.background.pattern_colour_index) not in (None, (255, 255, 255)):
+                filled.add((r, c))
             if cell.ctype == xlrd.XL_CELL_EMPTY or cell.ctype == xlrd.XL_CELL_BLANK:
                 continue
             value = cell.value
@@ -87,7 +89,8 @@ def xlsx_cells(path):
             key = (cell.row - 1, cell.column - 1)
             if cell.font is not None and cell.font.b:
                 bold.add(key)
-            if cell.fill is not None and cell.fill.fill_type == "solid":
+            # The .xls palette leaves a fill in the window colour (white) out.
+            if cell.fill is not None and cell.fill.fill_type == "solid" and cell.fill.fgColor.rgb != "FFFFFFFF":
                 filled.add(key)
             if cell.value is None:
                 continue
@@ -118,8 +121,12 @@ def compare(label, xls_path, xlsx_path):
     formats = [(k, a_cells[k][1], b_cells[k][1]) for k in a_cells if k in b_cells and a_cells[k][1] != b_cells[k][1]]
     check(not formats, f"{label}: {len(formats)} number formats differ, first {formats[:3]}")
     expect(f"{label}: merged ranges", sorted(b_merged), sorted(a_merged))
-    expect(f"{label}: bold cells", sorted(b_bold), sorted(a_bold))
-    expect(f"{label}: filled cells", sorted(b_filled), sorted(a_filled))
+    # openpyxl gives the cells a merged area covers no style of their own:
+    # fonts and fills are compared on the other cells.
+    covered = {(r, c) for r0, r1, c0, c1 in b_merged for r in range(r0, r1 + 1) for c in range(c0, c1 + 1)
+               if (r, c) != (r0, c0)}
+    expect(f"{label}: bold cells", sorted(b_bold - covered), sorted(a_bold - covered))
+    expect(f"{label}: filled cells", sorted(b_filled - covered), sorted(a_filled - covered))
     kinds = {type(v[0]).__name__ for v in b_cells.values()}
     print(f"{label}: {len(b_cells)} values ({', '.join(sorted(kinds))}), {len(b_merged)} merged ranges agree")
     return b_cells
@@ -233,8 +240,9 @@ def main():
                 values = [v[0] for v in cells.values()]
                 check(any(isinstance(v, datetime.datetime) for v in values), "orders: no date cells")
                 check(any(isinstance(v, str) and v.startswith("城市") for v in values), "orders: no group rows")
+                footer = [k for k, v in cells.items() if "合计" in str(v[1])]
+                check(footer, "orders: no footer cell shows 合计 through its number format")
                 if text:
-                    check("合计" in text, "orders: the totals footer does not read 合计")
                     check(any(len(d) == 10 and d[4] == "-" and d[7] == "-" for d in text.replace(",", " ").split()),
                           "orders: no date shown as yyyy-mm-dd")
                 pdf_without_hashes(label, xlsx_path, work)

@@ -394,14 +394,14 @@ void TcxXLSXExportProvider::WriteSheet(TZipWriter& AZip) {
       x += "\" customHeight=\"1";
     }
     x += "\">";
+    const std::vector<uint32_t>* sequence = AData ? nullptr : &FRows.StyleSequence(ARow);
     for (int c = 0; c < FColumnTotal; ++c) {
-      TcxXLSXCell uniform;
-      const TcxXLSXCell* cell = &uniform;
-      if (AData) {
+      TcxXLSXCell styled;
+      const TcxXLSXCell* cell = &styled;
+      if (AData)
         cell = &AData->Cells[size_t(c)];
-      } else if (uint32_t(c) < FRows.UniformCount(ARow)) {
-        uniform.Style = FRows.UniformStyle(ARow);
-      }
+      else if (size_t(c) < sequence->size())
+        styled.Style = (*sequence)[size_t(c)];
       x += "<c r=\"";
       x += columnNames[size_t(c)];
       x += rowNumber;

@@ -27,27 +27,50 @@ void TcxXLSXRowStore::Resize(int AColCount, int ARowCount, size_t ABudget) {
   FColCount = AColCount;
   FRowCount = ARowCount;
   FBudget = ABudget;
-  FUniform.assign(size_t(ARowCount), TUniform{});
+  FNode.assign(size_t(ARowCount), 0);
+  FNodes.assign(1, TStyleNode{0, 0, 0});
+  FChildren.clear();
+  FSequenceNode = UINT32_MAX;
+  FQueue.clear();
   FRows.clear();
   FRows.resize(size_t(ARowCount));
   FSpoolAt.clear();
   FRowsInMemory = 0;
   FBytes = 0;
   FLatestRow = -1;
-  FNextToSpool = 0;
+}
+
+uint32_t TcxXLSXRowStore::ChildNode(uint32_t ANode, uint32_t AStyle) {
+  const uint64_t key = uint64_t(ANode) << 32 | AStyle;
+  auto found = FChildren.find(key);
+  if (found != FChildren.end()) return found->second;
+  const uint32_t node = static_cast<uint32_t>(FNodes.size());
+  FNodes.push_back({ANode, AStyle, FNodes[ANode].Length + 1});
+  FChildren.emplace(key, node);
+  return node;
+}
+
+const std::vector<uint32_t>& TcxXLSXRowStore::StyleSequence(int ARow) {
+  const uint32_t node = FNode[size_t(ARow)];
+  if (node != FSequenceNode) {
+    FSequenceNode = node;
+    FSequence.assign(FNodes[node].Length, 0);
+    for (uint32_t n = node; n != 0; n = FNodes[n].Parent) FSequence[FNodes[n].Length - 1] = FNodes[n].Style;
+  }
+  return FSequence;
 }
 
 void TcxXLSXRowStore::ApplyStyle(int ACol, int ARow, uint32_t AStyle) {
   TcxXLSXRowData* data = FRows[size_t(ARow)].get();
   if (!data && (FSpoolAt.empty() || FSpoolAt[size_t(ARow)] == NotSpooled)) {
-    TUniform& u = FUniform[size_t(ARow)];
-    // The base fill: cell after cell of one style.
-    if (uint32_t(ACol) == u.Count && (u.Count == 0 || u.Style == AStyle)) {
-      u.Style = AStyle;
-      ++u.Count;
+    // The base fill: cell after cell, each with a style.
+    uint32_t& node = FNode[size_t(ARow)];
+    const TStyleNode& n = FNodes[node];
+    if (uint32_t(ACol) == n.Length) {
+      node = ChildNode(node, AStyle);
       return;
     }
-    if (uint32_t(ACol) < u.Count && u.Style == AStyle) return;
+    if (uint32_t(ACol) + 1 == n.Length && n.Style == AStyle) return;
   }
   TcxXLSXCell& cell = Row(ARow).Cells[size_t(ACol)];
   if (!cell.Merged) cell.Style = AStyle;
@@ -55,8 +78,8 @@ void TcxXLSXRowStore::ApplyStyle(int ACol, int ARow, uint32_t AStyle) {
 
 uint32_t TcxXLSXRowStore::StyleAt(int ACol, int ARow) {
   if (!FRows[size_t(ARow)] && (FSpoolAt.empty() || FSpoolAt[size_t(ARow)] == NotSpooled)) {
-    const TUniform& u = FUniform[size_t(ARow)];
-    return uint32_t(ACol) < u.Count ? u.Style : 0;
+    const std::vector<uint32_t>& styles = StyleSequence(ARow);
+    return size_t(ACol) < styles.size() ? styles[size_t(ACol)] : 0;
   }
   return Row(ARow).Cells[size_t(ACol)].Style;
 }
@@ -76,9 +99,10 @@ TcxXLSXRowData& TcxXLSXRowStore::Materialize(int ARow) {
   } else {
     slot = std::make_unique<TcxXLSXRowData>();
     slot->Cells.resize(size_t(FColCount));
-    const TUniform& u = FUniform[size_t(ARow)];
-    for (uint32_t c = 0; c < u.Count; ++c) slot->Cells[c].Style = u.Style;
+    const std::vector<uint32_t>& styles = StyleSequence(ARow);
+    for (size_t c = 0; c < styles.size() && c < slot->Cells.size(); ++c) slot->Cells[c].Style = styles[c];
   }
+  FQueue.push_back(ARow);
   ++FRowsInMemory;
   FBytes += slot->Bytes();
   return *slot;
@@ -90,20 +114,22 @@ void TcxXLSXRowStore::NoteWrite(int ARow) {
 }
 
 void TcxXLSXRowStore::SpoolOldRows() {
-  // Down to half the budget, oldest rows first, never the margin above the
-  // row written to last.
+  // Down to half the budget, the rows that came first first, never those
+  // within the margin above the row written to last.
   const int limit = FLatestRow - SpoolMargin;
-  while (FBytes > FBudget / 2 && FNextToSpool < limit) {
-    const int r = FNextToSpool++;
+  while (FBytes > FBudget / 2 && !FQueue.empty()) {
+    const int r = FQueue.front();
     std::unique_ptr<TcxXLSXRowData>& slot = FRows[size_t(r)];
-    if (!slot) continue;
+    if (slot && r >= limit && r <= FLatestRow + SpoolMargin) break;
+    FQueue.pop_front();
+    if (!slot) continue;  // spooled already (an earlier entry of the row)
     FBytes -= std::min(FBytes, slot->Bytes());
     --FRowsInMemory;
     WriteToSpool(r, *slot);
     slot.reset();
   }
-  // Rows written to again after they were passed stay in memory; when the
-  // engine goes back over many, the budget grows rather than thrashing.
+  // When the engine works within the margin on more rows than the budget
+  // holds, the budget grows rather than thrashing.
   if (FBytes > FBudget) FBudget = FBytes * 2;
 }
 

@@ -3,23 +3,27 @@
 // The engine first gives every cell of the grid its base style, row by row,
 // and then fills the rows top to bottom with values and styles (a view's
 // items in layout order).  `TcxXLSXRowStore` keeps
-//  - per row, 8 bytes: the style and the number of leading cells that got
-//    only that style and no value (the base fill costs no more than that);
+//  - per row, 4 bytes: the styles its leading cells got so far, in order,
+//    while they got nothing else (the base fill and its outlines), as a
+//    node of a tree of such style sequences that rows share;
 //  - the rows that got anything else as arrays of 16-byte cells with their
 //    texts, created when first needed;
 //  - rows the engine has moved past: once the cells held exceed a budget,
-//    the oldest rows more than a margin above the lowest row that got a
-//    value most recently are written to an unnamed temporary file (the
-//    spool) and dropped from memory.  A row of the spool that is written to
-//    again is read back first, so nothing is lost whatever the order; the
-//    spool is read back front to back while the sheet is written.
+//    the rows that came into memory first are written to an unnamed
+//    temporary file (the spool) and dropped from memory, unless they lie
+//    within a margin above the row written to last.  A row of the spool that
+//    is written to again is read back first (and may go to the spool again
+//    later), so nothing is lost whatever the order; the spool is read back
+//    while the sheet is written.
 // So memory holds a window of rows, however long the grid, and the rows'
-// own 8 bytes plus 8 for the spool position.
+// own 4 bytes plus 8 for the spool position.
 #pragma once
 
 #include <cstdint>
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,18 +93,22 @@ class TcxXLSXRowStore {
   int64_t RowsSpooled() const { return FRowsSpooled; }
 
   // Hands each row in order to AVisit(row, data) once the export is done:
-  // data null for a row with no cells beyond the uniform style (then
-  // UniformStyle/UniformCount describe it).  Rows are freed as they go.
+  // data null for a row whose cells got styles only (then StyleSequence
+  // gives them: the leading cells' styles, the others have style 0).  Rows
+  // are freed as they go.
   template <class F>
   void ForEachRow(F&& AVisit);
-  uint32_t UniformStyle(int ARow) const { return FUniform[size_t(ARow)].Style; }
-  uint32_t UniformCount(int ARow) const { return FUniform[size_t(ARow)].Count; }
+  const std::vector<uint32_t>& StyleSequence(int ARow);
 
  private:
-  struct TUniform {
-    uint32_t Style = 0;
-    uint32_t Count = 0;
+  // A node of the tree of style sequences: the sequence of its parent
+  // followed by Style.  Node 0 is the empty sequence.
+  struct TStyleNode {
+    uint32_t Parent;
+    uint32_t Style;
+    uint32_t Length;
   };
+  uint32_t ChildNode(uint32_t ANode, uint32_t AStyle);
   static constexpr uint64_t NotSpooled = ~uint64_t(0);
 
   TcxXLSXRowData& Materialize(int ARow);
@@ -112,13 +120,17 @@ class TcxXLSXRowStore {
   int FColCount = 0;
   int FRowCount = 0;
   size_t FBudget = 0;
-  std::vector<TUniform> FUniform;
+  std::vector<uint32_t> FNode;  // per row: its style sequence
+  std::vector<TStyleNode> FNodes;
+  std::unordered_map<uint64_t, uint32_t> FChildren;  // parent << 32 | style -> node
+  uint32_t FSequenceNode = UINT32_MAX;
+  std::vector<uint32_t> FSequence;                   // the styles of FSequenceNode
+  std::deque<int> FQueue;                            // rows in memory, in the order they came
   std::vector<std::unique_ptr<TcxXLSXRowData>> FRows;
   std::vector<uint64_t> FSpoolAt;  // per row: its record in the spool, or NotSpooled
   size_t FRowsInMemory = 0;
   size_t FBytes = 0;
   int FLatestRow = -1;        // the row written to last
-  int FNextToSpool = 0;       // rows above this one were considered for the spool
   int64_t FRowsSpooled = 0;
   std::FILE* FSpool = nullptr;
   uint64_t FSpoolSize = 0;

@@ -178,13 +178,17 @@ TEST_F(XLSXProvider, SpooledRowsComeBackTheSame) {
     red.BrushStyle = cbsSolid;
     red.BrushBkColor = 0x0000FF;
     const int redIndex = p.AddStyle(red);
+    // The base fill with an outline: rows share their style sequences.
     for (int r = 0; r < 6000; ++r)
-      for (int c = 0; c < 4; ++c) p.ApplyStyleIndex(c, r, 0);
+      for (int c = 0; c < 4; ++c) p.ApplyStyleIndex(c, r, c == 0 || r == 0 ? redIndex : 0);
     for (int r = 0; r < 6000; ++r) {
       p.PutValue(0, r, Variant(int32_t(r)));
       p.PutText(1, r, "row " + std::to_string(r) + (r % 7 ? "" : " \xE5\x90\x88"));
       if (r % 5 == 0) p.ApplyStyleIndex(2, r, redIndex);
     }
+    // A second sweep over every row: each comes back from the spool and
+    // goes there again.
+    for (int r = 0; r < 6000; ++r) p.PutValue(3, r, Variant(r * 0.5));
     // Back over rows spooled by now.
     p.PutText(3, 10, "late");
     p.ApplyMergedStyle(2, 20, 3, 2, redIndex);
@@ -197,12 +201,19 @@ TEST_F(XLSXProvider, SpooledRowsComeBackTheSame) {
   auto spooled = Make("spooled.xlsx", 4, 6000, 16 * 1024);
   fill(*spooled);
   EXPECT_GT(spooled->Rows().RowsSpooled(), 3000);
-  EXPECT_LT(spooled->Rows().RowsInMemory(), 2000u);
+  EXPECT_LT(spooled->Rows().RowsInMemory(), 2000u);  // the margin above the last row written, and a few
   spooled->Finish();
   const std::string a = Sheet("held.xlsx"), b = Sheet("spooled.xlsx");
   EXPECT_EQ(a, b);
-  EXPECT_NE(a.find("<c r=\"D11\" s=\"1\" t=\"inlineStr\"><is><t>late</t></is></c>"), std::string::npos);
-  EXPECT_NE(a.find("<c r=\"A6000\" s=\"1\"><v>5999</v></c>"), std::string::npos);
+  auto cell = [&a](const std::string& ARef) {
+    const size_t at = a.find("<c r=\"" + ARef + "\"");
+    return at == std::string::npos ? std::string() : a.substr(at, a.find("</c>", at) + 4 - at);
+  };
+  EXPECT_NE(cell("D11").find("t=\"inlineStr\"><is><t>late</t></is></c>"), std::string::npos) << cell("D11");
+  EXPECT_NE(cell("B5999").find("<t>row 5998</t>"), std::string::npos);
+  EXPECT_NE(cell("B6000").find("<t>row 5999 \xE5\x90\x88</t>"), std::string::npos);
+  EXPECT_NE(cell("A6000").find("<v>5999</v>"), std::string::npos);
+  EXPECT_NE(cell("D6000").find("<v>2999.5</v>"), std::string::npos);
 }
 
 TEST_F(XLSXProvider, TargetStaysUntilFinish) {
