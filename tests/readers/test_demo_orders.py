@@ -293,7 +293,7 @@ def check_libreoffice(folder, view, sample, columns, header_row):
                 got["product"] == order["product"] and int(got["qty"]) == order["qty"] and \
                 round(float(got["amount"]), 2) == order["amount"] and \
                 round(float(got["unit_price"]), 2) == order["unit_price"] and \
-                datetime.datetime.strptime(got["order_date"], "%m/%d/%Y").date().isoformat() == order["order_date"]
+                got["order_date"] == order["order_date"]  # shown as the grid shows it
             if not ok:
                 bad += 1
                 if bad < 5:
