@@ -250,7 +250,8 @@ def check_xls_record(book, sh, r, order, columns, fields, view, styles, rgb, fon
         fmt = book.xf_list[sh.cell_xf_index(r, c)].format_key
         value = order[field]
         if field == "order_date":
-            ok = cell.ctype == xlrd.XL_CELL_DATE and fmt == 14 and \
+            # A date without a display format shows as the grid shows it: its short date format.
+            ok = cell.ctype == xlrd.XL_CELL_DATE and fmt >= 164 and book.format_map[fmt].format_str == "yyyy-mm-dd" and \
                 datetime.date(*xlrd.xldate_as_tuple(cell.value, book.datemode)[:3]).isoformat() == value
         elif field in ("unit_price", "amount"):
             # The money columns' display format "￥,0.00;-￥,0.00" in the workbook's syntax.
