@@ -9,7 +9,10 @@
 // (yyyy-mm-dd hh:nn:ss) or text; cells get their native type, dates and
 // date-times a date format.  Empty values are left out.
 //
-//     peer_xlsxwriter IN.csv OUT.xlsx
+//     peer_xlsxwriter IN.csv OUT.xlsx [--default]
+//
+// --default: libxlsxwriter's default mode instead (the whole sheet in
+// memory, texts in a shared-string table).
 #include <xlsxwriter.h>
 
 #include <cstdio>
@@ -94,7 +97,8 @@ bool NextRecord(const std::string& AText, size_t& APos, std::vector<std::string>
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
+  const bool defaultMode = argc == 4 && std::strcmp(argv[3], "--default") == 0;
+  if (argc != 3 && !defaultMode) {
     std::fprintf(stderr, "usage: peer_xlsxwriter IN.csv OUT.xlsx\n");
     return 2;
   }
@@ -110,7 +114,7 @@ int main(int argc, char** argv) {
   size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
 
   lxw_workbook_options options = {};
-  options.constant_memory = LXW_TRUE;
+  options.constant_memory = defaultMode ? LXW_FALSE : LXW_TRUE;
   lxw_workbook* book = workbook_new_opt(argv[2], &options);
   if (!book) {
     std::fprintf(stderr, "peer_xlsxwriter: cannot create %s\n", argv[2]);

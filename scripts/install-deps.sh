@@ -6,14 +6,14 @@
 set -euo pipefail
 level=${1:-build}
 pkgs=(g++ cmake make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libncurses-dev
-      libcairo2-dev libpango1.0-dev fonts-wqy-zenhei libreoffice-dev)
+      libcairo2-dev libpango1.0-dev zlib1g-dev fonts-wqy-zenhei libreoffice-dev)
 if [[ $level == test || $level == bench ]]; then
-  pkgs+=(python3 python3-xlrd python3-olefile python3-dbfread python3-lxml xsltproc antiword catdoc poppler-utils
+  pkgs+=(python3 python3-xlrd python3-olefile python3-openpyxl python3-dbfread python3-lxml xsltproc antiword catdoc poppler-utils
          libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-base-drivers
          chromium fonts-wqy-microhei tmux)
 fi
 if [[ $level == bench ]]; then
-  pkgs+=(libbenchmark-dev libshp-dev python3-xlwt libxlsxwriter-dev)
+  pkgs+=(libbenchmark-dev libshp-dev python3-xlwt libxlsxwriter-dev libdeflate-dev)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

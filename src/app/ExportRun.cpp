@@ -24,6 +24,7 @@
 #include "platform/ui/TerminalUI.h"
 #include "writers/csv/CSVExportProvider.h"
 #include "writers/xls/XLSExportProvider.h"
+#include "writers/xlsx/XLSXExportProvider.h"
 
 namespace kv::app {
 
@@ -70,6 +71,12 @@ void RunCsv(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
   SaveGridAs(fileName, cxExportToCsv, &AGrid, true, true, false, "", "", "", ExportFileExt(fileName));
 }
 
+void RunXlsx(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
+  std::string fileName;
+  if (!PromptTarget("Excel工作簿(*.xlsx)|*.xlsx", ".xlsx", fileName)) return;
+  SaveGridAs(fileName, cxExportToXlsx, &AGrid, true, true, true, "", "", "", ExportFileExt(fileName));
+}
+
 // The Word document, written through the word processor without showing it.
 void RunDoc(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
   std::string fileName;
@@ -80,7 +87,7 @@ void RunDoc(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
 const TExportFormat Formats[] = {
     {"dbf", ".dbf", RunDbf, true}, {"xls", ".xls", RunXls}, {"txt", ".txt", RunText},
     {"html", ".html", RunHtml},    {"xml", ".xml", RunXml},   {"csv", ".csv", RunCsv},
-    {"doc", ".doc", RunDoc, true}, {"sqlite", ".db", nullptr, true},
+    {"doc", ".doc", RunDoc, true}, {"sqlite", ".db", nullptr, true}, {"xlsx", ".xlsx", RunXlsx},
 };
 
 // Sets the CSV writer's code page for one command and puts it back after.

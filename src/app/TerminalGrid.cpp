@@ -23,6 +23,7 @@
 #include "platform/data/MemDataSet.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "writers/common/WorkbookCuts.h"
 
 namespace kv::app {
 
@@ -287,8 +288,15 @@ void TTerminalGrid::RunItem(TMenuItem* AItem) {
     AItem->Click();
   } catch (const std::exception& e) {
     // The class library's default error display, as a desktop host shows
-    // an error that leaves a command.
-    Application->ShowException(e);
+    // an error that leaves a command.  A workbook cut at the .xls sheet's
+    // rows gets the hint where they all fit.
+    const std::string message = TApplication::ExceptionMessage(e);
+    const std::string gridCut = cxGetResourceString(scxWorkbookGridCut);
+    if (message.compare(0, gridCut.find(','), gridCut, 0, gridCut.find(',')) == 0)
+      Application->ShowException(
+          Exception(message + "\n(kvpublic export --format xlsx holds up to 1,048,576 rows)"));
+    else
+      Application->ShowException(e);
   }
   // The command may have changed formats and the footer.
   FColumnChars.clear();

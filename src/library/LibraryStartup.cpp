@@ -8,6 +8,7 @@
 #include "writers/html/HTMLExportProvider.h"
 #include "writers/text/TXTExportProvider.h"
 #include "writers/xls/XLSExportProvider.h"
+#include "writers/xlsx/XLSXExportProvider.h"
 #include "writers/xml/XMLExportProvider.h"
 
 namespace kv {
@@ -20,6 +21,7 @@ void StartKvPublic() {
         RegisterTXTExportProvider,   // kind 4
         RegisterXMLExportProvider,   // kind 3
         RegisterCSVExportProvider,   // kind 5
+        RegisterXLSXExportProvider,  // kind 6
     });
     RegisterGridMenuCommands();
     return true;

@@ -35,9 +35,9 @@ TEST_F(CommandLine, BadArgumentsExitWithTwoAndTheUsage) {
   } cases[] = {
       {{}, "a command is missing"},
       {{"convert"}, "unknown command \"convert\""},
-      {{"export", "--csv", "a.csv", "--output", "o.dbf"}, "--format is missing (dbf, xls, txt, html, xml, csv, doc, sqlite)"},
+      {{"export", "--csv", "a.csv", "--output", "o.dbf"}, "--format is missing (dbf, xls, txt, html, xml, csv, doc, sqlite, xlsx)"},
       {{"export", "--csv", "a.csv", "--format", "pdf", "--output", "o"},
-       "unknown format \"pdf\" (supported: dbf, xls, txt, html, xml, csv, doc, sqlite)"},
+       "unknown format \"pdf\" (supported: dbf, xls, txt, html, xml, csv, doc, sqlite, xlsx)"},
       {{"export", "--csv", "a.csv", "--format", "xls", "--output", "o", "--separator", ";"},
        "--separator goes with --format txt only"},
       {{"export", "--csv", "a.csv", "--format", "dbf", "--output", "o", "--suffix=", "--prefix=["},
@@ -106,7 +106,7 @@ TEST_F(CommandLine, BadArgumentsExitWithTwoAndTheUsage) {
     TRun help = RunProgram(args, dir);
     EXPECT_EQ(help.Code, 0) << args.back();
     EXPECT_TRUE(Contains(help.Out, "kvpublic export")) << help.Out;
-    EXPECT_TRUE(Contains(help.Out, "formats: dbf, xls, txt, html, xml, csv, doc, sqlite")) << help.Out;
+    EXPECT_TRUE(Contains(help.Out, "formats: dbf, xls, txt, html, xml, csv, doc, sqlite, xlsx")) << help.Out;
     EXPECT_EQ(help.Err, "");
   }
   TRun version = RunProgram({"--version"}, dir);

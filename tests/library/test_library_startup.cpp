@@ -1,9 +1,11 @@
 // The library's start-up hands the engine the writers' registrations in
-// their documented order: Excel, HTML, text, XML; then the CSV file.
+// their documented order: Excel, HTML, text, XML; then the CSV file and the
+// .xlsx workbook.
 #include <gtest/gtest.h>
 
 #include "export/core/Export.h"
 #include "library/LibraryStartup.h"
+#include "writers/xlsx/XLSXExportProvider.h"
 
 namespace kv {
 namespace {
@@ -20,11 +22,13 @@ TEST(LibraryStartup, RegistersTheWritersInTheirOrder) {
   FinalizeExportEngine();
   EnsureExportEngine();
   EXPECT_EQ(RegisteredKinds(),
-            (std::vector<int>{cxExportToExcel, cxExportToHtml, cxExportToText, cxExportToXml, cxExportToCsv}));
+            (std::vector<int>{cxExportToExcel, cxExportToHtml, cxExportToText, cxExportToXml, cxExportToCsv,
+                              cxExportToXlsx}));
   std::vector<std::string> names;
   for (const TcxExportProviderClass& c : TcxExport::RegisteredProviders()) names.push_back(c.ClassName);
   EXPECT_EQ(names, (std::vector<std::string>{"TcxXLSExportProvider", "TcxHTMLExportProvider", "TcxTXTExportProvider",
-                                             "TcxXMLExportProvider", "TcxCSVExportProvider"}));
+                                             "TcxXMLExportProvider", "TcxCSVExportProvider",
+                                             "TcxXLSXExportProvider"}));
 }
 
 }  // namespace

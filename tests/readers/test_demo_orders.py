@@ -250,7 +250,8 @@ def check_xls_record(book, sh, r, order, columns, fields, view, styles, rgb, fon
         fmt = book.xf_list[sh.cell_xf_index(r, c)].format_key
         value = order[field]
         if field == "order_date":
-            ok = cell.ctype == xlrd.XL_CELL_DATE and fmt == 14 and \
+            # A date without a display format shows as the grid shows it: its short date format.
+            ok = cell.ctype == xlrd.XL_CELL_DATE and fmt >= 164 and book.format_map[fmt].format_str == "yyyy-mm-dd" and \
                 datetime.date(*xlrd.xldate_as_tuple(cell.value, book.datemode)[:3]).isoformat() == value
         elif field in ("unit_price", "amount"):
             # The money columns' display format "￥,0.00;-￥,0.00" in the workbook's syntax.
@@ -293,7 +294,7 @@ def check_libreoffice(folder, view, sample, columns, header_row):
                 got["product"] == order["product"] and int(got["qty"]) == order["qty"] and \
                 round(float(got["amount"]), 2) == order["amount"] and \
                 round(float(got["unit_price"]), 2) == order["unit_price"] and \
-                datetime.datetime.strptime(got["order_date"], "%m/%d/%Y").date().isoformat() == order["order_date"]
+                got["order_date"] == order["order_date"]  # shown as the grid shows it
             if not ok:
                 bad += 1
                 if bad < 5:

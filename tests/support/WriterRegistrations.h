@@ -1,5 +1,5 @@
 // For test programs of the layers between the writers and the library (the
-// writers' own tests, the commands): the engine starts with the five writers
+// writers' own tests, the commands): the engine starts with the six writers
 // registered, in the order the library registers them.  Include it in one
 // source file of the program; it adds a gtest environment.
 #pragma once
@@ -11,6 +11,7 @@
 #include "writers/html/HTMLExportProvider.h"
 #include "writers/text/TXTExportProvider.h"
 #include "writers/xls/XLSExportProvider.h"
+#include "writers/xlsx/XLSXExportProvider.h"
 #include "writers/xml/XMLExportProvider.h"
 
 namespace kv::testing {
@@ -19,7 +20,7 @@ class TWriterRegistrations : public ::testing::Environment {
  public:
   void SetUp() override {
     SetExportProviderUnits({RegisterXLSExportProvider, RegisterHTMLExportProvider, RegisterTXTExportProvider,
-                            RegisterXMLExportProvider, RegisterCSVExportProvider});
+                            RegisterXMLExportProvider, RegisterCSVExportProvider, RegisterXLSXExportProvider});
   }
 };
 

@@ -44,7 +44,7 @@ const char* const DemoOrdersLayout = R"({
     { "field": "qty", "caption": "数量", "band": "goods", "width": 50 },
     { "field": "unit_price", "caption": "单价", "band": "goods", "width": 90,
       "editor": { "kind": "currency", "displayFormat": "￥,0.00;-￥,0.00" } },
-    { "field": "amount", "caption": "金额", "band": "goods", "width": 100,
+    { "field": "amount", "caption": "金额", "band": "goods", "width": 160,
       "editor": { "kind": "currency", "displayFormat": "￥,0.00;-￥,0.00" },
       "styles": { "content": "money" } }
   ],

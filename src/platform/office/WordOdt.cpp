@@ -2,32 +2,16 @@
 #include "platform/office/WordOdt.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/system/LittleEndian.h"
 #include "platform/office/WordTableLayout.h"
 #include "platform/office/WordText.h"
+#include "platform/system/ZipWriter.h"
 
 namespace kv {
 
 namespace {
-
-uint32_t Crc32(const std::string& AData) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char b : AData) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
 
 // Appends a cell's text as paragraph content: markup escaped, each space
 // that would be collapsed or dropped (first, last, after another space or a
@@ -132,55 +116,12 @@ std::string ContentXml(const TWordTable& ATable, const std::vector<TWordPicture>
 }  // namespace
 
 std::string StoredZip(const std::vector<TZipEntry>& AEntries) {
-  std::string out, directory;
-  for (const TZipEntry& entry : AEntries) {
-    const uint32_t crc = Crc32(entry.Data);
-    const uint32_t size = static_cast<uint32_t>(entry.Data.size());
-    const uint32_t offset = static_cast<uint32_t>(out.size());
-    // Local header: version 1.0, no flags, stored, no time (1980-01-01).
-    AppendU32(out, 0x04034B50);
-    AppendU16(out, 10);
-    AppendU16(out, 0);
-    AppendU16(out, 0);
-    AppendU16(out, 0);
-    AppendU16(out, 0x21);
-    AppendU32(out, crc);
-    AppendU32(out, size);
-    AppendU32(out, size);
-    AppendU16(out, static_cast<uint16_t>(entry.Name.size()));
-    AppendU16(out, 0);
-    out += entry.Name;
-    out += entry.Data;
-    // Its central directory entry.
-    AppendU32(directory, 0x02014B50);
-    AppendU16(directory, 20);
-    AppendU16(directory, 10);
-    AppendU16(directory, 0);
-    AppendU16(directory, 0);
-    AppendU16(directory, 0);
-    AppendU16(directory, 0x21);
-    AppendU32(directory, crc);
-    AppendU32(directory, size);
-    AppendU32(directory, size);
-    AppendU16(directory, static_cast<uint16_t>(entry.Name.size()));
-    AppendU16(directory, 0);  // extra field
-    AppendU16(directory, 0);  // comment
-    AppendU16(directory, 0);  // disk
-    AppendU16(directory, 0);  // internal attributes
-    AppendU32(directory, 0);  // external attributes
-    AppendU32(directory, offset);
-    directory += entry.Name;
-  }
-  const uint32_t directoryOffset = static_cast<uint32_t>(out.size());
-  out += directory;
-  AppendU32(out, 0x06054B50);
-  AppendU16(out, 0);
-  AppendU16(out, 0);
-  AppendU16(out, static_cast<uint16_t>(AEntries.size()));
-  AppendU16(out, static_cast<uint16_t>(AEntries.size()));
-  AppendU32(out, static_cast<uint32_t>(directory.size()));
-  AppendU32(out, directoryOffset);
-  AppendU16(out, 0);
+  // Stored entries: the office reads the media type first and uncompressed.
+  std::string out;
+  TZipStringSink sink(out);
+  TZipWriter zip(sink);
+  for (const TZipEntry& entry : AEntries) zip.AddEntry(entry.Name, entry.Data, TZipMethod::Stored);
+  zip.Finish();
   return out;
 }
 

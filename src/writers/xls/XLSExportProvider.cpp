@@ -164,7 +164,21 @@ int TcxXLSExportProvider::DisplayFormatSlot(TcxDisplayFormatKind AKind, const st
 
 uint16_t TcxXLSExportProvider::NumberFormatIndexOf(const TcxXLSCell& ACell) {
   const uint8_t kind = static_cast<uint8_t>(ACell.NumberKind);
-  if (kind < cxFirstDisplayFormatKind) return TcxXLSCellsData::NumberFormatOf(ACell);
+  if (kind < cxFirstDisplayFormatKind) {
+    // With the grid's formats on, a date or time without a display format
+    // shows as the grid shows it, not in the reader's own locale.
+    if (FUsesDisplayFormats) {
+      std::string text;
+      if (ACell.NumberKind == TcxXLSNumberKind::DateOnly)
+        text = GridDateNumberFormat(TcxWorkbookDateKind::DateOnly);
+      else if (ACell.NumberKind == TcxXLSNumberKind::TimeOnly)
+        text = GridDateNumberFormat(TcxWorkbookDateKind::TimeOnly);
+      else if (ACell.NumberKind == TcxXLSNumberKind::DateTime)
+        text = GridDateNumberFormat(TcxWorkbookDateKind::DateTime);
+      if (!text.empty()) return FNumberFormats.IndexOf(text);
+    }
+    return TcxXLSCellsData::NumberFormatOf(ACell);
+  }
   return FNumberFormats.IndexOf(FDisplayFormatTexts[kind - cxFirstDisplayFormatKind]);
 }
 

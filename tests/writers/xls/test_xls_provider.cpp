@@ -416,7 +416,7 @@ TEST_F(XLSProvider, DisplayFormatsBecomeFormatsOfTheWorkbook) {
   p->PutValue(0, 2, Variant::DateTime(45000));
   p->PutDisplayFormat(0, 2, TcxDisplayFormatKind::DateTime, "yyyy\xE5\xB9\xB4m\xE6\x9C\x88" "d\xE6\x97\xA5");
   p->PutValue(0, 3, Variant::Currency(10000));
-  p->PutDisplayFormat(0, 3, TcxDisplayFormatKind::Float, "abc");  // does not translate: built in
+  p->PutDisplayFormat(0, 3, TcxDisplayFormatKind::Float, "0-00");  // text among the digits: built in
   p->PutValue(0, 4, Variant("text"));
   p->PutDisplayFormat(0, 4, TcxDisplayFormatKind::Float, money);  // not a number: nothing
   // A merged area takes the format its first cell has when it is styled.
