@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "commands/ExportOutcome.h"
 #include "commands/ExportPrompt.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -112,7 +113,7 @@ TFrmConverttoAccess::TFrmConverttoAccess(TComponent* AOwner) : TForm(AOwner) {
   Button1->OnClick = [this] { Button1Click(); };
 
   OpenDialog1 = Make<TOpenDialog>(this, "OpenDialog1");
-  OpenDialog1->Filter = "*.mdb|*.mdb";
+  OpenDialog1->Filter = "*.mdb|*.mdb|SQLite文件(*.db;*.sqlite;*.sqlite3)|*.db;*.sqlite;*.sqlite3";
   OpenDialog1->DefaultExt = "*.mdb";
   conn = Make<TADOConnection>(this, "conn");
   conn->ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0";
@@ -195,6 +196,7 @@ void TFrmConverttoAccess::BtnOKClick() {
     throw;
   }
   conn->CommitTrans();
+  ReportExportOutcome({Edtpath->Text, table, FDataSet->RecordCount()});
   Close();
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "commands/ExportOutcome.h"
 #include "commands/GridViews.h"
 #include "gridpack/DBBandedTableView.h"
 #include "platform/DB.h"
@@ -98,6 +99,7 @@ void WriteGridToWord(TcxGrid* AGrid, const std::string& AFileName, bool AShow) {
     throw;
   }
   RestoreDataSet(dataSet, bookmark, false);
+  ReportExportOutcome({AFileName, std::string(), dataSet.RecordCount()});
 }
 
 }  // namespace kv
