@@ -95,7 +95,8 @@ int TScreenUIService::ShowModal(TForm& AForm) {
     const int width = std::min(fullWidth, FScreen.Cols());
     int top, left;
     FScreen.HideCursor();
-    if (DrawBox(width, height, AForm.Caption, top, left)) {
+    const bool shown = DrawBox(width, height, AForm.Caption, top, left);
+    if (shown) {
       const int fieldWidth = std::max(width - 6 - labelWidth - besideWidth, 4);
       int cursorRow = -1, cursorCol = 0;
       for (size_t i = 0; i < edits.size(); ++i) {
@@ -133,7 +134,8 @@ int TScreenUIService::ShowModal(TForm& AForm) {
       AForm.Close();
       break;
     }
-    if (key == tkResize) {
+    // Keys wait for the form while the screen is too small for it.
+    if (key == tkResize || !shown) {
       FScreen.Redraw();
       continue;
     }

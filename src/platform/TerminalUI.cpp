@@ -486,7 +486,8 @@ bool TScreenUIService::FileDialog(const TSaveDialogRequest& ARequest, const std:
     const int width = std::min(fullWidth, FScreen.Cols());
     const int fieldWidth = width - 4 - TerminalTextWidth(label);
     int top, left;
-    if (DrawBox(width, 7, title, top, left)) {
+    const bool shown = DrawBox(width, 7, title, top, left);
+    if (shown) {
       FScreen.Put(top + 1, left + 2, TerminalTextCut(types, width - 4));
       FScreen.Put(top + 3, left + 2, label);
       const int cursor = DrawField(top + 3, left + 2 + TerminalTextWidth(label), fieldWidth, editor);
@@ -496,7 +497,8 @@ bool TScreenUIService::FileDialog(const TSaveDialogRequest& ARequest, const std:
     FScreen.Flush();
     int key = FScreen.ReadKey();
     if (IsCancelKey(key)) break;
-    if (key == tkResize) {
+    // Keys wait for the dialog while the screen is too small for it.
+    if (key == tkResize || !shown) {
       FScreen.Redraw();
       continue;
     }
@@ -530,7 +532,8 @@ int TScreenUIService::ButtonBox(const std::string& AText, const std::string& ACa
   for (;;) {
     const int shownWidth = std::min(width, FScreen.Cols());
     int top, left;
-    if (DrawBox(shownWidth, height, ACaption, top, left)) {
+    const bool shown = DrawBox(shownWidth, height, ACaption, top, left);
+    if (shown) {
       for (size_t i = 0; i < lines.size(); ++i)
         FScreen.Put(top + 2 + static_cast<int>(i), left + 3, TerminalTextCut(lines[i], shownWidth - 6));
       int col = left + std::max(1, (shownWidth - buttonsWidth) / 2);
@@ -546,7 +549,7 @@ int TScreenUIService::ButtonBox(const std::string& AText, const std::string& ACa
       answer = EscapeAnswer(buttons);
       break;
     }
-    if (key == tkResize) {
+    if (key == tkResize || !shown) {
       FScreen.Redraw();
       continue;
     }

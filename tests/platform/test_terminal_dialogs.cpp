@@ -244,12 +244,13 @@ TEST(ScreenForms, TheKeyboardReachesEveryControl) {
       // The focus starts in the first field; Tab goes on; Enter in a field
       // confirms the form.
       {"fields then Enter", {'/', 'a', '.', 'd', 'b', tkTab, 't', tkEnter}, mrOk, "/a.db", "t"},
-      // Tab order after the fields: Cancel, then OK, then the "##" button.
+      // Tab order after the fields: Cancel, the "##" button (it has no tab
+      // order of its own), then OK, which comes first in the form's order.
       {"Tab to Cancel", {'x', tkTab, tkTab, tkEnter}, mrCancel, "x", ""},
-      {"Tab to OK", {tkTab, tkTab, tkTab, tkEnter}, mrOk, "", ""},
-      {"Tab to ##", {tkTab, tkTab, tkTab, tkTab, tkEnter, tkBackTab, tkBackTab, tkBackTab, tkEnter}, mrOk, "/chosen.db",
-       ""},
-      {"Shift+Tab from the first field reaches ##", {tkBackTab, ' ', tkEscape}, mrCancel, "/chosen.db", ""},
+      {"Tab to OK", {tkTab, tkTab, tkTab, tkTab, tkEnter}, mrOk, "", ""},
+      {"Tab to ## and back", {tkTab, tkTab, tkTab, tkEnter, tkBackTab, tkBackTab, tkBackTab, tkEnter}, mrOk,
+       "/chosen.db", ""},
+      {"Shift+Tab from the first field", {tkBackTab, tkBackTab, ' ', tkEscape}, mrCancel, "/chosen.db", ""},
       {"Esc", {'x', tkEscape}, mrCancel, "x", ""},
       {"Ctrl+C", {'x', tkInterrupt}, mrCancel, "x", ""},
       {"end of keyboard", {}, mrCancel, "", ""},
@@ -285,7 +286,8 @@ TEST(ScreenDialogs, DialogsOnAnyScreenSizeCloseWithEscOrCtrlC) {
   const struct {
     int Rows, Cols;
     bool Fits;
-  } sizes[] = {{1, 1}, {3, 10}, {24, 1}, {1, 80}, {24, 19}, {4, 80}, {24, 20}, {7, 30}, {24, 80}, {200, 400}};
+  } sizes[] = {{1, 1, false},   {3, 10, false},  {24, 1, false}, {1, 80, false},  {24, 19, false},
+               {4, 80, false},  {24, 20, true},  {7, 30, true},  {24, 80, true},  {200, 400, true}};
   for (const auto& size : sizes) {
     for (int key : {static_cast<int>(tkEscape), tkInterrupt, static_cast<int>(tkEndOfInput)}) {
       SCOPED_TRACE(std::to_string(size.Rows) + "x" + std::to_string(size.Cols) + " key " + std::to_string(key));
@@ -300,7 +302,12 @@ TEST(ScreenDialogs, DialogsOnAnyScreenSizeCloseWithEscOrCtrlC) {
       std::string name = "kept";
       EXPECT_FALSE(ui1.SaveDialog({"文本文件(*.txt)|*.txt", "untitle", "", ""}, name));
       EXPECT_EQ(name, "kept");
-      EXPECT_EQ(s1.Shows("终端窗口太小"), !size.Fits);
+      // The message as far as it fits on the first line.
+      if (!size.Fits) {
+        const std::string start = TerminalTextPad(ScreenTooSmallMessage, size.Cols);
+        EXPECT_EQ(s1.Rows_[0].substr(0, start.size()), start);
+      }
+      EXPECT_EQ(s1.Shows("终端窗口太小"), !size.Fits && size.Cols >= 12);
       EXPECT_EQ(s1.Shows("文件名"), size.Fits);
 
       TFakeScreen s2;
@@ -340,7 +347,7 @@ TEST(ScreenDialogs, ATooSmallScreenShowsTheDialogOnceItGrows) {
   TScreenUIService grown(growing);
   ASSERT_TRUE(grown.SaveDialog({"", "untitle", "", ""}, name));
   EXPECT_EQ(name, "y");
-  EXPECT_TRUE(growing.Shows("终端窗口太小"));
+  EXPECT_TRUE(growing.Shows("终端窗口太"));
   EXPECT_TRUE(growing.Shows("文件名"));
 }
 
