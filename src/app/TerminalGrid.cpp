@@ -1,6 +1,7 @@
 // The interactive grid: what the terminal shows of a grid view (headers,
-// group, data and detail rows, the footer), the keys that move, expand and
-// collapse, and the pop-up list of the grid's context menu.
+// group, data and detail rows, the footer, cell texts and their widths), the
+// keys that move, expand and collapse, the pop-up list of the grid's context
+// menu, and the bottom line that tells how the menu's exports went.
 #include "app/TerminalGrid.h"
 
 #include <unistd.h>
