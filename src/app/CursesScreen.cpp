@@ -2,10 +2,41 @@
 #include "app/CursesScreen.h"
 
 #include <curses.h>
+#include <term.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 
 namespace kv::app {
+
+namespace {
+
+// Whether the terminal description has the capability ACapability.
+bool HasCapability(const char* ACapability) {
+  const char* value = tigetstr(const_cast<char*>(ACapability));
+  return value != nullptr && value != reinterpret_cast<const char*>(-1);
+}
+
+}  // namespace
+
+std::string TCursesScreen::Problem() {
+  const char* term = std::getenv("TERM");
+  const std::string name = term && *term ? term : "";
+  if (name.empty()) return "TERM is not set; set it to your terminal's type (for example TERM=xterm-256color)";
+  int error = 0;
+  if (setupterm(const_cast<char*>(name.c_str()), STDOUT_FILENO, &error) != OK)
+    return "the terminal type \"" + name + "\" (TERM) is unknown" +
+           (error == 0 ? " here (no terminfo entry for it)" : "") +
+           "; set TERM to your terminal's type (for example TERM=xterm-256color)";
+  // The grid is drawn by moving the cursor about a cleared screen.
+  const bool enough = HasCapability("cup") && HasCapability("clear");
+  del_curterm(cur_term);
+  if (!enough)
+    return "the terminal type \"" + name +
+           "\" (TERM) cannot place the cursor, so the grid cannot be shown on it; use export to write a file";
+  return std::string();
+}
 
 TCursesScreen::TCursesScreen() {
   std::setlocale(LC_ALL, "");
@@ -77,6 +108,8 @@ int TCursesScreen::ReadKey() {
         return tkEnter;
       case KEY_F(10):
         return tkF10;
+      case KEY_BTAB:
+        return tkBackTab;
       case KEY_RESIZE:
         return tkResize;
       default:

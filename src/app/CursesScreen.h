@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/ui/TerminalUI.h"
 
@@ -16,6 +17,12 @@ class TCursesScreen : public TTerminalScreen {
   ~TCursesScreen() override;
   TCursesScreen(const TCursesScreen&) = delete;
   TCursesScreen& operator=(const TCursesScreen&) = delete;
+
+  // Why the terminal on stdout (its type from TERM) cannot show the screen:
+  // TERM unset or unknown, or a terminal that cannot place the cursor
+  // (TERM=dumb); empty when it can.  Asked before the screen is made, as
+  // curses would otherwise end the process or draw nothing.
+  static std::string Problem();
 
   int Rows() const override;
   int Cols() const override;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "commands/ExportOutcome.h"
 #include "commands/ExportPrompt.h"
 #include "platform/system/Files.h"
 #include "platform/system/SysUtils.h"
@@ -107,7 +108,7 @@ TFrmConverttoAccess::TFrmConverttoAccess(TComponent* AOwner) : TForm(AOwner) {
   Button1->OnClick = [this] { Button1Click(); };
 
   OpenDialog1 = Make<TOpenDialog>(this, "OpenDialog1");
-  OpenDialog1->Filter = "*.mdb|*.mdb";
+  OpenDialog1->Filter = "*.mdb|*.mdb|SQLite文件(*.db;*.sqlite;*.sqlite3)|*.db;*.sqlite;*.sqlite3";
   OpenDialog1->DefaultExt = "*.mdb";
   conn = Make<TADOConnection>(this, "conn");
   conn->ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0";
@@ -200,6 +201,7 @@ void TFrmConverttoAccess::BtnOKClick() {
     rollBack();
     throw;
   }
+  ReportExportOutcome({Edtpath->Text, table, FDataSet->RecordCount()});
   Close();
 }
 

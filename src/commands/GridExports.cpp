@@ -3,11 +3,14 @@
 
 #include <string>
 
+#include "commands/ExportOutcome.h"
 #include "commands/ExportPrompt.h"
 #include "commands/GridViews.h"
 #include "dbf/ViewToDbf.h"
 #include "export/GridExport.h"
 #include "gridpack/DBBandedTableView.h"
+#include "gridpack/DataController.h"
+#include "gridpack/Grid.h"
 #include "platform/system/Files.h"
 #include "platform/system/ShellAutomation.h"
 #include "platform/ui/Forms.h"
@@ -25,6 +28,13 @@ bool AskExportTarget(const char* AFilter, const char* AExtension, std::string& A
   return ConfirmExportOverwrite(AFileName);
 }
 
+// Tells the host that AFileName was written with the records of AGrid's
+// active view.
+void ReportWritten(const std::string& AFileName, TcxGrid* AGrid) {
+  TcxCustomGridView* view = ActiveGridView(AGrid);
+  ReportExportOutcome({AFileName, std::string(), view ? view->DataController()->RecordCount() : 0});
+}
+
 }  // namespace
 
 void GridExportDBF(TcxGrid* AGrid) {
@@ -35,6 +45,7 @@ void GridExportDBF(TcxGrid* AGrid) {
   // Only now, after a Yes: the old table goes before the new one is made.
   if (FileExists(fileName)) DeleteFile(fileName);
   ExportViewToDBF(fileName, view);
+  ReportWritten(fileName, AGrid);
 }
 
 void GridExportText(TcxGrid* AGrid) {
@@ -42,6 +53,7 @@ void GridExportText(TcxGrid* AGrid) {
   std::string fileName;
   if (!AskExportTarget("文本文件(*.txt)|*.txt", ".txt", fileName)) return;
   SaveGridAsText(fileName, AGrid, true, true, std::string(), std::string(), std::string(), ExportFileExt(fileName));
+  ReportWritten(fileName, AGrid);
 }
 
 void GridExportExcel(TcxGrid* AGrid) {
@@ -51,6 +63,7 @@ void GridExportExcel(TcxGrid* AGrid) {
   // The entry point keeps the extension it is given, so the file written is
   // fileName itself, and that is the file opened.
   SaveGridAsXLS(fileName, AGrid, true, true, true, ExportFileExt(fileName));
+  ReportWritten(fileName, AGrid);
   TShellAutomation& shell = ShellAutomation();
   if (!shell.SpreadsheetInstalled()) {
     ShowMessage(ExcelNotInstalledMessage);
@@ -64,6 +77,7 @@ void GridExportHTML(TcxGrid* AGrid) {
   std::string fileName;
   if (!AskExportTarget("HTML文件(*.html)|*.html", ".html", fileName)) return;
   SaveGridAsHTML(fileName, AGrid, true, true, ExportFileExt(fileName));
+  ReportWritten(fileName, AGrid);
 }
 
 void GridExportXML(TcxGrid* AGrid) {
@@ -71,6 +85,7 @@ void GridExportXML(TcxGrid* AGrid) {
   std::string fileName;
   if (!AskExportTarget("XML文件(*.xml)|*.xml", ".xml", fileName)) return;
   SaveGridAsXML(fileName, AGrid, true, true, ExportFileExt(fileName));
+  ReportWritten(fileName, AGrid);
 }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "commands/ExportOutcome.h"
 #include "commands/GridViews.h"
 #include "export/core/ExportMessages.h"
 #include "gridpack/DBBandedTableView.h"
@@ -180,6 +181,7 @@ void WriteGridToWord(TcxGrid* AGrid, const std::string& AFileName, bool AShow) {
   }
   RestoreDataSet(dataSet, bookmark, false);
   target.Commit();
+  ReportExportOutcome({AFileName, std::string(), dataSet.RecordCount()});
   if (cut > 0) throw EcxExportData(FormatExportMessage(WordColumnsCutMessage, cut));
 }
 

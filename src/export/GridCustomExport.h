@@ -236,10 +236,12 @@ class TcxGridCustomExport {
   void PutStyledValue(int ACol, int ARow, const TcxExportCellStyle& AStyle, const Variant& AValue);
   // Hands the display-format target (when there is one) the format the grid
   // shows a native number or date with: ASummaryFormat when not empty, else
-  // the editor's display format.  Text values and values without a format
-  // get none.
+  // the editor's display format, else (for an editor without one) the
+  // display format of AItem's data.  Text values and values without a
+  // format get none.
   void PutDisplayFormat(int ACol, int ARow, const Variant& AValue, const TcxCustomEditProperties* AProperties,
-                        const std::string& ASummaryFormat = std::string());
+                        const std::string& ASummaryFormat = std::string(),
+                        const TcxCustomGridTableItem* AItem = nullptr);
   // For an item with image properties: puts the record's picture (if its
   // value holds one) and answers true; false for other items.
   bool WritePicture(int ACol, int ARow, TcxCustomGridTableItem* AItem, TcxCustomGridRecord* ARecord);

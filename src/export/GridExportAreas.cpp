@@ -180,7 +180,8 @@ void TcxGridCustomExport::WriteValueArea(const TRect& ABounds, const TcxCellArea
     // column shows values (the native value came from the column's editor).
     if (ASummary && FDisplayFormats) {
       const TcxCustomGridTableItem* column = ASummary->ItemLink();
-      PutDisplayFormat(area.Left, area.Top, AValue, column ? column->GetProperties() : nullptr, ASummary->Format);
+      PutDisplayFormat(area.Left, area.Top, AValue, column ? column->GetProperties() : nullptr, ASummary->Format,
+                       column);
     }
   }
   FExportProvider->ApplyMergedStyle(area.Left, area.Top, area.RowSpan(), area.ColSpan(), AStyleIndex);
@@ -196,7 +197,7 @@ void TcxGridCustomExport::WriteItemArea(const TRect& ABounds, const TcxCellArea&
       TcxCustomEditProperties* properties = nullptr;
       GetCellValue(ARecord, AItem, value, properties);
       FExportProvider->PutValue(area.Left, area.Top, value);
-      if (FDisplayFormats) PutDisplayFormat(area.Left, area.Top, value, properties);
+      if (FDisplayFormats) PutDisplayFormat(area.Left, area.Top, value, properties, std::string(), AItem);
     }
   }
   FExportProvider->ApplyMergedStyle(area.Left, area.Top, area.RowSpan(), area.ColSpan(), AStyleIndex);
@@ -209,7 +210,7 @@ void TcxGridCustomExport::PutStyledValue(int ACol, int ARow, const TcxExportCell
 
 void TcxGridCustomExport::PutDisplayFormat(int ACol, int ARow, const Variant& AValue,
                                            const TcxCustomEditProperties* AProperties,
-                                           const std::string& ASummaryFormat) {
+                                           const std::string& ASummaryFormat, const TcxCustomGridTableItem* AItem) {
   if (!FDisplayFormats) return;
   const bool isDate = AValue.VarType() == varDate || AValue.VarType() == varSQLTimeStamp;
   if (!isDate && !VarIsNumeric(AValue)) return;
@@ -218,18 +219,16 @@ void TcxGridCustomExport::PutDisplayFormat(int ACol, int ARow, const Variant& AV
     FDisplayFormats->PutDisplayFormat(ACol, ARow, kind, ASummaryFormat);
     return;
   }
-  // The editors that show their value through a display format of their own.
-  const std::string* format = nullptr;
-  if (isDate) {
-    if (auto* date = dynamic_cast<const TcxDateEditProperties*>(AProperties)) format = &date->DisplayFormat;
-  } else if (auto* calc = dynamic_cast<const TcxCalcEditProperties*>(AProperties)) {
-    format = &calc->DisplayFormat;
-  } else if (auto* currency = dynamic_cast<const TcxCurrencyEditProperties*>(AProperties)) {
-    format = &currency->DisplayFormat;
-  } else if (auto* spin = dynamic_cast<const TcxSpinEditProperties*>(AProperties)) {
-    format = &spin->DisplayFormat;
+  // The editors that show their value through a display format of their
+  // own, or through the data's when they have none (as the cells show it).
+  const std::string* format = EditDisplayFormat(AProperties);
+  const bool dateEditor = dynamic_cast<const TcxDateEditProperties*>(AProperties) != nullptr;
+  if (!format || isDate != dateEditor) return;
+  if (!format->empty()) {
+    FDisplayFormats->PutDisplayFormat(ACol, ARow, kind, *format);
+  } else if (AItem && ShowsDataDisplayFormat(*AItem, AProperties)) {
+    FDisplayFormats->PutDisplayFormat(ACol, ARow, kind, AItem->DataBinding()->DisplayFormat());
   }
-  if (format && !format->empty()) FDisplayFormats->PutDisplayFormat(ACol, ARow, kind, *format);
 }
 
 bool TcxGridCustomExport::WritePicture(int ACol, int ARow, TcxCustomGridTableItem* AItem,

@@ -53,6 +53,10 @@ class TcxGridItemDataBinding {
   // (Booleans: check box; dates and date-times: date edit; times: time edit;
   // currency: currency edit; BLOBs: image; else text edit).
   virtual std::unique_ptr<TcxCustomEditProperties> DefaultProperties() const;
+  // The display format the item's data carries (a bound number or date
+  // field's DisplayFormat); empty when it has none.  An editor without a
+  // display format of its own shows the values in it (CellDisplayText).
+  virtual std::string DisplayFormat() const { return std::string(); }
   virtual void Assign(const TcxGridItemDataBinding& ASource);
 
  private:

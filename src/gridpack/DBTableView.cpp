@@ -99,6 +99,13 @@ int IndexOfColumnByFieldName(const TcxGridTableView& AView, const std::string& A
   return -1;
 }
 
+std::string TcxGridItemDBDataBinding::DisplayFormat() const {
+  TField* field = Field();
+  if (auto* number = dynamic_cast<TNumericField*>(field)) return number->DisplayFormat;
+  if (auto* date = dynamic_cast<TDateTimeField*>(field)) return date->DisplayFormat;
+  return std::string();
+}
+
 std::string DBItemValueDisplayText(const TcxCustomGridTableItem& AItem, const Variant& AValue) {
   TcxGridItemDBDataBinding* binding = DBDataBindingOf(&AItem);
   TField* field = binding ? binding->Field() : nullptr;

@@ -31,6 +31,8 @@ class TcxGridItemDBDataBinding : public TcxGridItemDataBinding {
   // BCD fields marked Currency: currency edit; graphics: image; else a text
   // edit.  The alignment is the field's.
   std::unique_ptr<TcxCustomEditProperties> DefaultProperties() const override;
+  // The DisplayFormat of a bound number or date-time field.
+  std::string DisplayFormat() const override;
   void Assign(const TcxGridItemDataBinding& ASource) override;
 
  private:

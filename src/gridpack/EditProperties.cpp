@@ -188,4 +188,12 @@ std::string CurrencyFormatText(double AValue) {
   return ApplyCurrencyLayout(layout ? layout : NegativeCurrencyLayout(2), s, number);
 }
 
+const std::string* EditDisplayFormat(const TcxCustomEditProperties* AProperties) {
+  if (auto* p = dynamic_cast<const TcxCalcEditProperties*>(AProperties)) return &p->DisplayFormat;
+  if (auto* p = dynamic_cast<const TcxCurrencyEditProperties*>(AProperties)) return &p->DisplayFormat;
+  if (auto* p = dynamic_cast<const TcxDateEditProperties*>(AProperties)) return &p->DisplayFormat;
+  if (auto* p = dynamic_cast<const TcxSpinEditProperties*>(AProperties)) return &p->DisplayFormat;
+  return nullptr;
+}
+
 }  // namespace kv

@@ -170,6 +170,10 @@ class TcxCheckBoxProperties : public TcxCustomEditProperties {
   std::string DisplayGrayed;
 };
 
+// The display format of the editors that show their value through one
+// (calc, currency, date, spin): nullptr for the other editors and for none.
+const std::string* EditDisplayFormat(const TcxCustomEditProperties* AProperties);
+
 // The process's currency format applied to a number (symbol, thousands
 // separators, CurrencyDecimals decimals, and the positive and negative
 // currency formats of the format settings): "￥1,234.50", "￥-3.00".

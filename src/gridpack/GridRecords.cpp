@@ -2,10 +2,16 @@
 #include "gridpack/GridRecords.h"
 
 #include "gridpack/CustomTableView.h"
+#include "gridpack/EditProperties.h"
 #include "gridpack/TableView.h"
 #include "platform/system/Exceptions.h"
 
 namespace kv {
+
+bool ShowsDataDisplayFormat(const TcxCustomGridTableItem& AItem, const TcxCustomEditProperties* AProperties) {
+  const std::string* own = EditDisplayFormat(AProperties);
+  return own && own->empty() && AItem.DataBinding() && !AItem.DataBinding()->DisplayFormat().empty();
+}
 
 // --- TcxCustomGridRecord ------------------------------------------------------------
 
@@ -52,7 +58,7 @@ std::string TcxCustomGridRecord::DisplayTexts(int AItemIndex) const {
 
 std::string TcxCustomGridRecord::CellDisplayText(TcxCustomGridTableItem* AItem, TcxCustomEditProperties* AProperties) {
   TcxCustomEditProperties* properties = AProperties ? AProperties : AItem->GetProperties(this);
-  std::string text = properties->GetEditValueSource(false) == evsText
+  std::string text = properties->GetEditValueSource(false) == evsText || ShowsDataDisplayFormat(*AItem, properties)
                          ? DisplayTexts(AItem->Index())
                          : properties->GetDisplayText(Values(AItem->Index()), true);
   if (AItem->OnGetDisplayText) AItem->OnGetDisplayText(AItem, this, text);

@@ -21,6 +21,17 @@
 
 namespace kv {
 
+class TcxCustomEditProperties;
+class TcxCustomGridTableItem;
+
+// Whether a cell of AItem shows its value in the display format of the
+// item's data (a bound field's DisplayFormat, as the record's display text
+// does) rather than through the editor: the editor shows values through a
+// display format (calc, currency, date, spin) but has none of its own, and
+// the data has one.  So a format given to the fields (the totals command's
+// "#,##0.00") reaches every cell that shows the field.
+bool ShowsDataDisplayFormat(const TcxCustomGridTableItem& AItem, const TcxCustomEditProperties* AProperties);
+
 class TcxCustomGridView;
 class TcxCustomGridTableView;
 class TcxCustomGridTableItem;

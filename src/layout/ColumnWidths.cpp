@@ -5,6 +5,7 @@
 
 #include "gridpack/DataController.h"
 #include "gridpack/EditProperties.h"
+#include "gridpack/GridRecords.h"
 #include "gridpack/TableView.h"
 #include "layout/Layout.h"
 #include "platform/graphics/Fonts.h"
@@ -25,7 +26,8 @@ const TFont& FontOf(const TcxViewParams& AParams) { return AParams.Font ? *APara
 // record's display text for text editors, else the editor's text of the value.
 std::string ShownText(const TcxCustomDataController& AController, int ARecordIndex, TcxGridColumn& AColumn,
                       TcxCustomEditProperties& AProperties) {
-  if (AProperties.GetEditValueSource(false) == evsText) return AController.GetDisplayText(ARecordIndex, &AColumn);
+  if (AProperties.GetEditValueSource(false) == evsText || ShowsDataDisplayFormat(AColumn, &AProperties))
+    return AController.GetDisplayText(ARecordIndex, &AColumn);
   return AProperties.GetDisplayText(AController.GetValue(ARecordIndex, &AColumn), true);
 }
 

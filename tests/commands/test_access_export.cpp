@@ -440,7 +440,7 @@ TEST(AccessExportDialog, LayoutAndTheFileButton) {
   EXPECT_EQ(form.Edtpath->Text, "kept");
   form.SpeedButton1->Click();
   EXPECT_EQ(form.Edtpath->Text, "/data/shop.mdb");
-  EXPECT_EQ(ui.Questions()[0].Filter, "*.mdb|*.mdb");
+  EXPECT_EQ(ui.Questions()[0].Filter, "*.mdb|*.mdb|SQLite文件(*.db;*.sqlite;*.sqlite3)|*.db;*.sqlite;*.sqlite3");
   form.Button1->Click();
   EXPECT_EQ(form.ModalResult, mrCancel);
 }

@@ -3,6 +3,8 @@
 // (own, default by field type, from OnGetProperties); cell-merging comparisons.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TableFixture.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/system/SysUtils.h"
@@ -189,6 +191,64 @@ TEST(ColumnProperties, DefaultsByFieldOwnAndPerRecord) {
   dc->SetRecordCount(1);
   dc->SetValue(0, c, Variant::Currency(15000));
   EXPECT_EQ(plain.ViewData()->Records(0)->DisplayTexts(0), "￥1.50");
+}
+
+// A cell shows its value through its editor; an editor that formats values
+// (calc, currency, date, spin) but has no display format of its own shows
+// the bound field's display format when the field has one (what the totals
+// command sets), so the painted cell, the exports and the record's display
+// text agree.  Other editors, and editors with a format, are not affected.
+TEST(ColumnProperties, CellTextsTakeTheFieldsDisplayFormat) {
+  TTableForm f;
+  f.Define({{"F", ftFloat}, {"I", ftLargeint}, {"M", ftCurrency}, {"T", ftString, 10}, {"D", ftDate}});
+  f.AddRow({"0.125", "7300000009521", "1580", "0.125", "2024-03-05"});
+  struct Case {
+    const char* Field;
+    std::function<TcxCustomEditProperties*(TcxGridDBColumn*)> Editor;
+    const char* FieldFormat;
+    const char* Before;  // without a field format
+    const char* After;   // with it
+  };
+  const Case cases[] = {
+      {"F", [](TcxGridDBColumn* c) { return c->SetPropertiesClass<TcxCalcEditProperties>(); }, "#,##0.00", "0.125",
+       "0.13"},
+      {"I", [](TcxGridDBColumn* c) { return c->SetPropertiesClass<TcxSpinEditProperties>(); }, "#,##0",
+       "7300000009521", "7,300,000,009,521"},
+      {"M", [](TcxGridDBColumn* c) { return c->SetPropertiesClass<TcxCurrencyEditProperties>(); }, "#,##0.00",
+       "￥1,580.00", "1,580.00"},
+      {"D", [](TcxGridDBColumn* c) { return c->SetPropertiesClass<TcxDateEditProperties>(); }, "yyyy/mm/dd",
+       "2024-03-05", "2024/03/05"},
+      // An editor's own format wins over the field's.
+      {"F",
+       [](TcxGridDBColumn* c) {
+         auto* calc = c->SetPropertiesClass<TcxCalcEditProperties>();
+         calc->DisplayFormat = "0.0000";
+         return calc;
+       },
+       "#,##0.00", "0.1250", "0.1250"},
+      // A text editor shows the record's display text anyway.
+      {"F", [](TcxGridDBColumn* c) { return c->SetPropertiesClass<TcxTextEditProperties>(); }, "#,##0.00", "0.125",
+       "0.13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + " " + c.FieldFormat);
+    TcxGridDBColumn* column = f.Column(c.Field);
+    TcxCustomEditProperties* editor = c.Editor(column);
+    TField* field = f.DataSet->FieldByName(c.Field);
+    auto setFormat = [&](const std::string& AFormat) {
+      if (auto* number = dynamic_cast<TNumericField*>(field)) number->DisplayFormat = AFormat;
+      if (auto* date = dynamic_cast<TDateTimeField*>(field)) date->DisplayFormat = AFormat;
+    };
+    setFormat("");
+    TcxCustomGridRecord* record = f.View->ViewData()->Records(0);
+    EXPECT_EQ(record->CellDisplayText(column, editor), c.Before);
+    EXPECT_FALSE(ShowsDataDisplayFormat(*column, editor));
+    setFormat(c.FieldFormat);
+    EXPECT_EQ(record->CellDisplayText(column, editor), c.After);
+    EXPECT_EQ(column->DataBinding()->DisplayFormat(), c.FieldFormat);
+  }
+  // A text field has no display format to give.
+  EXPECT_EQ(f.Column("T")->DataBinding()->DisplayFormat(), "");
 }
 
 TEST(ColumnProperties, CellMergingComparison) {

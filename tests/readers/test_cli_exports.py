@@ -4,7 +4,8 @@ values with number formats) read by xlrd; a layout's grouping, editors and
 footer summary in the workbook, its display formats as the cells' number
 formats (xlrd, and LibreOffice showing the texts the grid shows); the text file decoded as GBK with the text
 format options; the page parsed by lxml; the XML document transformed with
-its stylesheet by lxml's XSLT."""
+its stylesheet by lxml's XSLT; after the totals command every file shows
+the numbers in the fields' new display formats."""
 import datetime
 import os
 import sqlite3
@@ -209,6 +210,43 @@ def page_and_document(folder, db):
     expect("XML through its stylesheet", all(t in shown for t in ("螺丝刀", "扳手", "锤子")), True)
 
 
+def totals_formats(folder, db):
+    """After the totals command ("合计", --totals) the numeric fields carry the
+    display formats "#,##0" and "#,##0.00": every file shows the numbers as
+    the grid does, and the workbook keeps them as numbers in those formats."""
+    con = sqlite3.connect(db)
+    con.execute("CREATE TABLE totals (name VARCHAR(10), city VARCHAR(6), qty INTEGER, tracking BIGINT,"
+                " discount REAL, amount MONEY)")
+    con.executemany("INSERT INTO totals VALUES (?,?,?,?,?,?)",
+                    [("螺丝刀", "北京", 1200, 7300000009521, 0.125, 15800.25),
+                     ("扳手", "上海", 3, 7300000023191, 0.5, 4740)])
+    con.commit()
+    con.close()
+    shown = ["1,200", "7,300,000,009,521", "0.13", "15,800.25"]
+    base = os.path.join(folder, "totals")
+    for fmt in ("txt", "html", "csv", "xls"):
+        run("export", "--db", db, "--table", "totals", "--totals", "--format", fmt, "--output", base)
+    with open(base + ".txt", "rb") as f:
+        line = next(l for l in f.read().decode("gbk").split("\r\n") if "螺丝刀" in l)
+    expect("totals: text file shows the formats", [t for t in shown if t not in line.split()], [])
+    page = lxml.html.parse(base + ".html")
+    cells = [t.strip() for t in page.xpath("//td//text()") if t.strip()]
+    expect("totals: page shows the formats", [t for t in shown if t not in cells], [])
+    with open(base + ".csv", encoding="utf-8-sig") as f:
+        import csv
+        row = next(r for r in csv.reader(f) if "螺丝刀" in r)
+    expect("totals: CSV shows the formats", [t for t in shown if t not in row], [])
+    book, sh = open_book(base + ".xls")
+    r = find_row(sh, "螺丝刀")
+    header = find_row(sh, "qty")
+    names = [sh.cell_value(header, c) for c in range(sh.ncols)]
+    for name, value, fmt in (("qty", 1200, "#,##0"), ("tracking", 7300000009521, "#,##0"),
+                             ("discount", 0.125, "#,##0.00"), ("amount", 15800.25, "#,##0.00")):
+        c = names.index(name)
+        expect(f"totals: workbook {name}", (sh.cell_type(r, c), sh.cell_value(r, c), number_format(book, sh, r, c)),
+               (xlrd.XL_CELL_NUMBER, value, fmt))
+
+
 def main():
     folder = tempfile.mkdtemp()
     db = os.path.join(folder, "shop.db")
@@ -218,6 +256,7 @@ def main():
     layout_workbook(folder, db)
     text_file(folder, db)
     page_and_document(folder, db)
+    totals_formats(folder, db)
     for f in FAILURES:
         print("FAIL", f)
     return 1 if FAILURES else 0

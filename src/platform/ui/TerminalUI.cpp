@@ -256,16 +256,60 @@ std::string TerminalTextPad(const std::string& AUtf8, int AWidth) {
   return fit + std::string(static_cast<size_t>(AWidth - TerminalTextWidth(fit)), ' ');
 }
 
+std::string TerminalTextCut(const std::string& AUtf8, int AWidth) {
+  if (AWidth <= 0) return std::string();
+  if (TerminalTextWidth(AUtf8) <= AWidth) return AUtf8;
+  return TerminalTextFit(AUtf8, AWidth - 1) + "…";
+}
+
 TLineEditor::TLineEditor(const std::string& AText) { SetText(AText); }
 
 void TLineEditor::SetText(const std::string& AText) {
   FText = Utf8Decode(AText);
   FCursor = static_cast<int>(FText.size());
+  SelectAll();
 }
 
 std::string TLineEditor::Text() const { return Utf8Encode(FText); }
 
 bool TLineEditor::HandleKey(int AKey) {
+  if (FSelected) {
+    // The first key acts on the whole selected text.
+    switch (AKey) {
+      case tkLeft:
+      case 2:  // Ctrl+B
+      case tkHome:
+      case 1:  // Ctrl+A
+        FSelected = false;
+        FCursor = 0;
+        return true;
+      case tkRight:
+      case 6:  // Ctrl+F
+      case tkEnd:
+      case 5:  // Ctrl+E
+        FSelected = false;
+        FCursor = static_cast<int>(FText.size());
+        return true;
+      case tkBackspace:
+      case 8:
+      case 127:
+      case tkDelete:
+      case 4:   // Ctrl+D
+      case 21:  // Ctrl+U
+      case 11:  // Ctrl+K
+        FSelected = false;
+        FText.clear();
+        FCursor = 0;
+        return true;
+      default:
+        if (AKey >= 0x20 && AKey < 0x110000 && AKey != 0x7F && !(AKey >= 0xD800 && AKey <= 0xDFFF)) {
+          FSelected = false;
+          FText.clear();
+          FCursor = 0;
+        }
+        break;
+    }
+  }
   const int size = static_cast<int>(FText.size());
   switch (AKey) {
     case tkLeft:
@@ -329,16 +373,33 @@ std::string TLineEditor::Visible(int AWidth, int& ACursorColumn) const {
   return Utf8Encode(shown);
 }
 
-void TScreenUIService::DrawBox(int AWidth, int AHeight, const std::string& ATitle, int& ATop, int& ALeft) {
-  AWidth = std::min(AWidth, std::max(FScreen.Cols(), 4));
+bool TScreenUIService::DrawBox(int AWidth, int AHeight, const std::string& ATitle, int& ATop, int& ALeft) {
+  AWidth = std::min(AWidth, FScreen.Cols());
+  if (AWidth < MinDialogCols || AHeight > FScreen.Rows() || FScreen.Rows() < MinDialogRows) {
+    // No room for the box: say so on the first line, as far as it fits.
+    FScreen.HideCursor();
+    FScreen.Put(0, 0, TerminalTextPad(ScreenTooSmallMessage, FScreen.Cols()), TTerminalAttr::Reverse);
+    return false;
+  }
   ATop = std::max(0, (FScreen.Rows() - AHeight) / 2);
   ALeft = std::max(0, (FScreen.Cols() - AWidth) / 2);
   std::string horizontal;
   for (int i = 0; i < AWidth - 2; ++i) horizontal += "─";
   FScreen.Put(ATop, ALeft, "┌" + horizontal + "┐");
-  for (int r = 1; r < AHeight - 1; ++r) FScreen.Put(ATop + r, ALeft, "│" + std::string(AWidth - 2, ' ') + "│");
+  for (int r = 1; r < AHeight - 1; ++r)
+    FScreen.Put(ATop + r, ALeft, "│" + std::string(static_cast<size_t>(AWidth - 2), ' ') + "│");
   FScreen.Put(ATop + AHeight - 1, ALeft, "└" + horizontal + "┘");
   if (!ATitle.empty()) FScreen.Put(ATop, ALeft + 2, " " + TerminalTextFit(ATitle, AWidth - 6) + " ", TTerminalAttr::Bold);
+  return true;
+}
+
+int TScreenUIService::DrawField(int ARow, int ACol, int AWidth, const TLineEditor& AEditor) {
+  int cursor = 0;
+  const std::string shown = AEditor.Visible(AWidth, cursor);
+  FScreen.Put(ARow, ACol, TerminalTextPad(shown, AWidth), TTerminalAttr::Reverse);
+  // A selected text stands out from the field in the other colours.
+  if (AEditor.Selected()) FScreen.Put(ARow, ACol, TerminalTextFit(shown, AWidth), TTerminalAttr::Normal);
+  return cursor;
 }
 
 bool TScreenUIService::SaveDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) {
@@ -355,24 +416,29 @@ bool TScreenUIService::FileDialog(const TSaveDialogRequest& ARequest, const std:
   const std::string types = (ATitle == "打开" ? "文件类型: " : "保存类型: ") + FilterDescription(ARequest.Filter);
   const std::string label = "文件名: ";
   const std::string& hint = AHint;
-  int width = std::max({TerminalTextWidth(types) + 4, 60, TerminalTextWidth(title) + 8});
-  width = std::min(width, FScreen.Cols());
-  const int fieldWidth = width - 4 - TerminalTextWidth(label);
+  const int fullWidth = std::max({TerminalTextWidth(types) + 4, 60, TerminalTextWidth(title) + 8});
   TLineEditor editor(ARequest.FileName);
   bool result = false;
   for (;;) {
+    const int width = std::min(fullWidth, FScreen.Cols());
+    const int fieldWidth = width - 4 - TerminalTextWidth(label);
     int top, left;
-    DrawBox(width, 7, title, top, left);
-    FScreen.Put(top + 1, left + 2, TerminalTextFit(types, width - 4));
-    int cursor = 0;
-    std::string shown = editor.Visible(fieldWidth, cursor);
-    FScreen.Put(top + 3, left + 2, label);
-    FScreen.Put(top + 3, left + 2 + TerminalTextWidth(label), TerminalTextPad(shown, fieldWidth), TTerminalAttr::Reverse);
-    FScreen.Put(top + 5, left + 2, TerminalTextFit(hint, width - 4));
-    FScreen.ShowCursor(top + 3, left + 2 + TerminalTextWidth(label) + cursor);
+    const bool shown = DrawBox(width, 7, title, top, left);
+    if (shown) {
+      FScreen.Put(top + 1, left + 2, TerminalTextCut(types, width - 4));
+      FScreen.Put(top + 3, left + 2, label);
+      const int cursor = DrawField(top + 3, left + 2 + TerminalTextWidth(label), fieldWidth, editor);
+      FScreen.Put(top + 5, left + 2, TerminalTextFit(hint, width - 4));
+      FScreen.ShowCursor(top + 3, left + 2 + TerminalTextWidth(label) + cursor);
+    }
     FScreen.Flush();
     int key = FScreen.ReadKey();
-    if (key == tkEscape || key == tkEndOfInput) break;
+    if (IsCancelKey(key)) break;
+    // Keys wait for the dialog while the screen is too small for it.
+    if (key == tkResize || !shown) {
+      FScreen.Redraw();
+      continue;
+    }
     if (key == tkEnter) {
       std::string name = Trim(editor.Text());
       if (name.empty()) continue;
@@ -396,27 +462,33 @@ int TScreenUIService::ButtonBox(const std::string& AText, const std::string& ACa
   int buttonsWidth = 0;
   for (const TButton& b : buttons) buttonsWidth += TerminalTextWidth(ButtonLabel(b.Id)) + 5;
   width = std::max({width, buttonsWidth + 4, 24});
-  width = std::min(width, FScreen.Cols());
   const int height = static_cast<int>(lines.size()) + 5;
   size_t chosen = 0;
   int answer = buttons.front().Id;
   FScreen.HideCursor();
   for (;;) {
+    const int shownWidth = std::min(width, FScreen.Cols());
     int top, left;
-    DrawBox(width, height, ACaption, top, left);
-    for (size_t i = 0; i < lines.size(); ++i)
-      FScreen.Put(top + 2 + static_cast<int>(i), left + 3, TerminalTextFit(lines[i], width - 6));
-    int col = left + (width - buttonsWidth) / 2;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-      std::string label = std::string("[ ") + ButtonLabel(buttons[i].Id) + " ]";
-      FScreen.Put(top + height - 2, col, label, i == chosen ? TTerminalAttr::Reverse : TTerminalAttr::Normal);
-      col += TerminalTextWidth(label) + 1;
+    const bool shown = DrawBox(shownWidth, height, ACaption, top, left);
+    if (shown) {
+      for (size_t i = 0; i < lines.size(); ++i)
+        FScreen.Put(top + 2 + static_cast<int>(i), left + 3, TerminalTextCut(lines[i], shownWidth - 6));
+      int col = left + std::max(1, (shownWidth - buttonsWidth) / 2);
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        std::string label = std::string("[ ") + ButtonLabel(buttons[i].Id) + " ]";
+        FScreen.Put(top + height - 2, col, label, i == chosen ? TTerminalAttr::Reverse : TTerminalAttr::Normal);
+        col += TerminalTextWidth(label) + 1;
+      }
     }
     FScreen.Flush();
     int key = FScreen.ReadKey();
-    if (key == tkEscape || key == tkEndOfInput) {
+    if (IsCancelKey(key)) {
       answer = EscapeAnswer(buttons);
       break;
+    }
+    if (key == tkResize || !shown) {
+      FScreen.Redraw();
+      continue;
     }
     if (key == tkEnter || key == ' ') {
       answer = buttons[chosen].Id;
@@ -424,6 +496,7 @@ int TScreenUIService::ButtonBox(const std::string& AText, const std::string& ACa
     }
     if (key == tkLeft) chosen = (chosen + buttons.size() - 1) % buttons.size();
     if (key == tkRight || key == tkTab) chosen = (chosen + 1) % buttons.size();
+    if (key == tkBackTab) chosen = (chosen + buttons.size() - 1) % buttons.size();
     bool pressed = false;
     if (key > 0 && key < 0x80) {
       char letter = static_cast<char>(key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key);

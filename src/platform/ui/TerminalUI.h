@@ -72,7 +72,22 @@ enum TTerminalKey : int {
   tkMenu,  // the menu key
   tkF10,
   tkResize,
+  tkBackTab,  // Shift+Tab
 };
+
+// Ctrl+C: closes a dialog or menu as Esc does (the keyboard is raw, so it
+// arrives as a key, not as a signal).
+constexpr int tkInterrupt = 3;
+// Whether AKey closes a dialog without an answer: Esc, Ctrl+C or the end of
+// the keyboard.
+inline bool IsCancelKey(int AKey) { return AKey == tkEscape || AKey == tkInterrupt || AKey == tkEndOfInput; }
+
+// The least screen a dialog box is drawn on: smaller screens say that they
+// are too small instead.
+constexpr int MinDialogCols = 20;
+constexpr int MinDialogRows = 5;
+// What a screen too small for a dialog says.
+constexpr const char* ScreenTooSmallMessage = "终端窗口太小，无法显示对话框 (Esc 取消)";
 
 // How a text is drawn.
 enum class TTerminalAttr { Normal, Reverse, Bold };
@@ -105,17 +120,29 @@ std::string TerminalTextFit(const std::string& AUtf8, int AWidth);
 // AUtf8 cut or padded with blanks to exactly AWidth columns (a wide
 // character that does not fit becomes a blank).
 std::string TerminalTextPad(const std::string& AUtf8, int AWidth);
+// AUtf8 when it fits in AWidth columns, else its longest start that fits in
+// AWidth - 1 columns followed by "…", so that a cut text shows that it is cut.
+std::string TerminalTextCut(const std::string& AUtf8, int AWidth);
 
 // A one-line text editor: characters are inserted at the cursor; Left,
 // Right, Home (Ctrl+A), End (Ctrl+E), Backspace, Delete (Ctrl+D), Ctrl+U
 // (delete to the start) and Ctrl+K (delete to the end) edit as usual.
+// As a desktop edit box that gets the focus, the editor starts with its
+// whole text selected: a typed character replaces it, Backspace, Delete,
+// Ctrl+U and Ctrl+K delete it, Left and Home put the cursor before it,
+// Right and End after it (and the selection is gone).
 class TLineEditor {
  public:
   explicit TLineEditor(const std::string& AText = std::string());
   // Applies a key; false when the key is not an editing key.
   bool HandleKey(int AKey);
   std::string Text() const;
+  // Replaces the text; the cursor goes to its end and all of it is selected.
   void SetText(const std::string& AText);
+  // Selects the whole text (as when the field gets the focus).
+  void SelectAll() { FSelected = !FText.empty(); }
+  // Whether the whole text is selected.
+  bool Selected() const { return FSelected; }
   // The cursor's position in characters.
   int Cursor() const { return FCursor; }
   // The text to show in a field AWidth columns wide, scrolled so that the
@@ -125,16 +152,19 @@ class TLineEditor {
  private:
   std::u32string FText;
   int FCursor = 0;
+  bool FSelected = false;
 };
 
 // The UI service of a full-screen terminal program: dialogs as boxes in the
 // middle of its screen.  A save dialog shows the filter's display texts and
-// a file name field (the proposed name, edited with TLineEditor; Enter
-// confirms a name that is not blank, Esc cancels).  A message box shows its
-// caption, text and buttons (是(Y), 否(N), 确定, 取消, ...: Left/Right/Tab
+// a file name field (the proposed name, selected, edited with TLineEditor;
+// Enter confirms a name that is not blank, Esc cancels).  A message box shows
+// its caption, text and buttons (是(Y), 否(N), 确定, 取消, ...: Left/Right/Tab
 // choose, Enter presses, a button's letter presses it); Esc gives Cancel
-// where there is such a button, else No, else the only button.  The end of
-// the keyboard cancels like Esc.  After a dialog the screen is redrawn.
+// where there is such a button, else No, else the only button.  Ctrl+C and
+// the end of the keyboard cancel like Esc.  A screen too small for a dialog
+// says so (as far as it fits) until it grows or a key cancels the dialog.
+// After a dialog the screen is redrawn.
 class TScreenUIService : public TUIService {
  public:
   explicit TScreenUIService(TTerminalScreen& AScreen) : FScreen(AScreen) {}
@@ -142,8 +172,10 @@ class TScreenUIService : public TUIService {
   bool SaveDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) override;
   bool OpenDialog(const TSaveDialogRequest& ARequest, std::string& AFileName) override;
   // A box with the form's edits as fields (label and text) and its buttons:
-  // Tab, Up and Down move between them, Enter presses a button or moves on
-  // from a field, Esc closes the form (ScreenForm.cpp).
+  // the focus starts in the first field, Tab, Up and Down move between all
+  // of them (Shift+Tab back), Enter presses the focused button or, from a
+  // field, the form's OK button ("确定"), Esc and Ctrl+C close the form
+  // (ScreenForm.cpp).
   int ShowModal(TForm& AForm) override;
   int MessageBox(const std::string& AText, const std::string& ACaption, int AFlags) override;
   void ShowMessage(const std::string& AText) override;
@@ -153,8 +185,13 @@ class TScreenUIService : public TUIService {
   bool FileDialog(const TSaveDialogRequest& ARequest, const std::string& ATitle, const std::string& AHint,
                   std::string& AFileName);
   // Draws a framed box of AWidth x AHeight in the middle of the screen with
-  // ATitle in its top edge; gives its top-left corner.
-  void DrawBox(int AWidth, int AHeight, const std::string& ATitle, int& ATop, int& ALeft);
+  // ATitle in its top edge; gives its top-left corner.  False (and the box
+  // is not drawn) when the screen is smaller than the box: the screen then
+  // says that it is too small.
+  bool DrawBox(int AWidth, int AHeight, const std::string& ATitle, int& ATop, int& ALeft);
+  // Shows a field's text at ARow, ACol in AWidth columns (selected text in
+  // the other colours) and gives the cursor's column.
+  int DrawField(int ARow, int ACol, int AWidth, const TLineEditor& AEditor);
   // A box with AText's lines and buttons; the button pressed.
   int ButtonBox(const std::string& AText, const std::string& ACaption, int AFlags);
 
