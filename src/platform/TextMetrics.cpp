@@ -1,6 +1,8 @@
 // The deterministic text-metrics model (formulas in docs/text-metrics.md).
 #include "platform/TextMetrics.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace kv {
@@ -155,6 +157,31 @@ int TextWidth(const TFont& AFont, std::string_view AText) {
 
 TSize TextExtent(const TFont& AFont, std::string_view AText) { return {TextWidth(AFont, AText), TextHeight(AFont)}; }
 
+TTextSpan TextSpanWithin(const TFont& AFont, std::string_view AText, int AFrom, int ATo) {
+  const int em = FontPixelSize(AFont);
+  const bool bold = (AFont.Style & fsBold) != 0;
+  TTextSpan span;
+  span.Begin = span.End = AText.size();
+  int64_t x = 0;  // 64 bits: a long text is wider than an int counts
+  size_t pos = 0;
+  bool started = false;
+  while (pos < AText.size() && x < ATo) {
+    const size_t at = pos;
+    bool valid;
+    const char32_t c = NextChar(AText, pos, valid);
+    const int64_t right = x + Measure(c, valid, em, bold).Width;
+    if (!started && right > AFrom) {
+      started = true;
+      span.Begin = at;
+      span.Left = static_cast<int>(x);
+    }
+    x = right;
+    if (started) span.End = pos;
+  }
+  if (!started) span.Left = static_cast<int>(std::min<int64_t>(x, INT32_MAX));
+  return span;
+}
+
 int WrappedLineCount(const TFont& AFont, std::string_view AText, int AWidth) {
   int lines = 0;
   size_t start = 0;
@@ -171,7 +198,8 @@ int WrappedLineCount(const TFont& AFont, std::string_view AText, int AWidth) {
 }
 
 int WrappedTextHeight(const TFont& AFont, std::string_view AText, int AWidth) {
-  return WrappedLineCount(AFont, AText, AWidth) * TextHeight(AFont);
+  const int64_t height = int64_t{WrappedLineCount(AFont, AText, AWidth)} * TextHeight(AFont);
+  return static_cast<int>(std::min(height, kMaxWrappedTextHeight));
 }
 
 }  // namespace kv
