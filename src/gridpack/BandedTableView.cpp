@@ -537,7 +537,12 @@ void TcxGridBandedTableView::Assign(const TcxCustomGridTableView& ASource) {
     copy->FStyles->AssignSlots(*band->FStyles);
     copy->FStyles->OnGetHeaderStyle = band->FStyles->OnGetHeaderStyle;
   }
-  auto map = [&](const TcxGridBand* ABand) { return ABand ? FBands->Items(from.IndexOf(ABand)) : nullptr; };
+  // Each source band's copy, looked up at once (not by searching the list
+  // per band: a view may hold thousands of bands).
+  std::unordered_map<const TcxGridBand*, TcxGridBand*> copies;
+  copies.reserve(static_cast<size_t>(from.Count()));
+  for (int i = 0; i < from.Count(); ++i) copies.emplace(from.Items(i), FBands->Items(i));
+  auto map = [&](const TcxGridBand* ABand) { return ABand ? copies.at(ABand) : nullptr; };
   FBands->FRootBands.clear();
   for (const TcxGridBand* root : from.FRootBands) FBands->FRootBands.push_back(map(root));
   for (int i = 0; i < from.Count(); ++i) {

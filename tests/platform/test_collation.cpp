@@ -120,7 +120,9 @@ TEST(Collation, TheLocaleComesFromTheEnvironmentUnlessSet) {
   TCollationGuard::Environment(nullptr, nullptr, "de_DE.UTF-8");
   SetCollationLocale("zh");
   EXPECT_EQ(CollationLocale(), "zh");
-  if (CollatorAvailable()) EXPECT_LT(AnsiCompareStr("北京", "上海"), 0);
+  if (CollatorAvailable()) {
+    EXPECT_LT(AnsiCompareStr("北京", "上海"), 0);
+  }
 }
 
 TEST(Collation, LocaleNamesAreChecked) {
