@@ -199,7 +199,13 @@ TEST_F(GridExportsTest, TextExcelHtmlAndXmlWriteCardAndChartViews) {
       c.Command(form.Grid);
       const std::string bytes = ReadFileBytes(chosen + c.Extension);
       EXPECT_EQ(bytes.compare(0, c.Signature.size(), c.Signature), 0);
-      for (const std::string& text : v.Holds.at(c.Name)) EXPECT_NE(bytes.find(text), std::string::npos) << text;
+      // A workbook keeps a text in 8 bits or in UTF-16: either form counts.
+      auto holds = [&bytes](const std::string& AText) {
+        std::string wide;
+        for (char ch : AText) wide += std::string{ch, '\0'};
+        return bytes.find(AText) != std::string::npos || bytes.find(wide) != std::string::npos;
+      };
+      for (const std::string& text : v.Holds.at(c.Name)) EXPECT_TRUE(holds(text)) << text;
     }
   }
 }
