@@ -149,8 +149,17 @@ int TextHeight(const TFont& AFont) {
 }
 
 int TextWidth(const TFont& AFont, std::string_view AText) {
+  // One pass over the characters, nothing kept: measuring costs the same
+  // small amount per character whatever the text.
+  const int em = FontPixelSize(AFont);
+  const bool bold = (AFont.Style & fsBold) != 0;
   int width = 0;
-  for (const TChar& c : MeasureAll(AFont, AText)) width += c.Width;
+  size_t pos = 0;
+  while (pos < AText.size()) {
+    bool valid;
+    const char32_t c = NextChar(AText, pos, valid);
+    width += Measure(c, valid, em, bold).Width;
+  }
   if ((AFont.Style & fsItalic) != 0 && !AText.empty()) width += 1;
   return width;
 }
