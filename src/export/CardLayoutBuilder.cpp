@@ -16,7 +16,9 @@ namespace kv {
 const TcxGridCardViewExport& TcxExportCardRow::Exporter() const { return *Owner->Owner; }
 
 int TcxExportCardRow::PartsTop() const {
-  return RowBounds.Top + (HasSeparator ? Exporter().Options().CategorySeparatorWidth : 0);
+  // Below the separator strip, never below the row (a strip wider than the
+  // row leaves its parts empty rather than upside down).
+  return std::min(RowBounds.Top + (HasSeparator ? Exporter().Options().CategorySeparatorWidth : 0), RowBounds.Bottom);
 }
 
 int TcxExportCardRow::RowX(int AOffset) const {
@@ -144,8 +146,10 @@ void TcxExportCardLayoutBuilder::MarkCategorySeparators() {
     for (size_t j = 0; j < layer.size(); ++j) {
       TcxExportCardRow& row = *layer[j];
       row.HasSeparator = row.Row->Kind == rkCategory && (horizontal ? layer.size() == 1 : j != 0);
-      // The separator lies above the row's text, not over it.
-      if (row.HasSeparator) row.RowBounds.Bottom += width;
+      // The row grows by the layer separator width (none by default); the
+      // separator strip is drawn over its top CategorySeparatorWidth pixels
+      // and the row's parts start below the strip.
+      if (row.HasSeparator) row.RowBounds.Bottom += Owner->Options().LayerSeparatorWidth;
     }
   }
 }

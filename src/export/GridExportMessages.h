@@ -16,6 +16,10 @@ KV_DECLARE_EXCEPTION(EcxGridExport, Exception);
 
 inline constexpr TcxResourceString scxNotExistGridView{"scxNotExistGridView", "表格视图不存在"};
 inline constexpr TcxResourceString scxCantCreateExportOutputFile{"scxCantCreateExportOutputFile", "不能创建导出文件"};
+// Rows laid out further down than positions reach (the layout's fonts,
+// heights and line counts times the records): refused, nothing written.
+inline constexpr TcxResourceString scxExportTooHigh{
+    "scxExportTooHigh", "表格太高，无法导出：行的位置超过 1073741824 像素（请减小字号、行高或行数）"};
 
 // Raises EcxGridExport with the current text of a resource.
 [[noreturn]] void RaiseGridExportError(const TcxResourceString& AResource);

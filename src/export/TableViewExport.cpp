@@ -311,8 +311,14 @@ void TcxGridTableViewExport::ExportRecords(int& ATop, int& ALeft) {
   }
 }
 
+int TcxGridTableViewExport::CheckedRowHeight(int ATop, int64_t AHeight) {
+  if (AHeight < 0 || ATop + AHeight > kMaxExportTop) RaiseGridExportError(scxExportTooHigh);
+  return static_cast<int>(AHeight);
+}
+
 void TcxGridTableViewExport::ExportDataRow(int& ATop, int& ALeft, TcxCustomGridRecord* ARecord) {
-  ALeft = ExportIndent(ATop, FDataRowHeight + PreviewHeight(ARecord), ARecord, ARecord->Expandable(), -1);
+  const int height = CheckedRowHeight(ATop, int64_t{FDataRowHeight} + PreviewHeight(ARecord));
+  ALeft = ExportIndent(ATop, height, ARecord, ARecord->Expandable(), -1);
   const TcxGridPreview& preview = TableView()->Preview();
   if (preview.Place == ppTop && HasPreview()) ExportPreview(ATop, ALeft, ARecord);
   ExportRowCells(ATop, ALeft, ARecord);
@@ -547,6 +553,7 @@ int TcxGridTableViewExport::ExportIndent(int ATop, int AHeight, TcxCustomGridRec
 void TcxGridTableViewExport::ExportMasterRow(int& ATop, int& ALeft, TcxCustomGridRecord* ARecord) {
   ExportDataRow(ATop, ALeft, ARecord);
   if (!ARecord->Expanded() || !FHasCellCache) return;
+  CheckedRowHeight(ATop, FBaseRowHeight);
   ALeft = ExportIndent(ATop, FBaseRowHeight, ARecord, false, ARecord->Level());
   TcxExportVisualItem* item =
       AddDataItem(TRect{ALeft, ATop, FDataWidth, ATop + FBaseRowHeight}, FBaseStyleIndex, ARecord, nullptr);
@@ -580,6 +587,8 @@ int TcxGridTableViewExport::PreviewHeight(TcxCustomGridRecord* ARecord) {
     TcxCustomEditProperties* properties = nullptr;
     GetCellValue(ARecord, column, value, properties);
     std::string text = value.IsEmptyOrNull() ? std::string() : value.AsString();
+    // WrappedTextHeight stays far below the int range; the row is checked
+    // where it is placed.
     int measured = WrappedTextHeight(params.Font ? *params.Font : DefaultFont(), text, FDataWidth) + 6;
     height = preview.MaxLineCount > 0 ? std::min(height, measured) : measured;
   }

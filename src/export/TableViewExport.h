@@ -284,6 +284,11 @@ class TcxGridTableViewExport : public TcxGridCustomExport {
   void ExportRowCells(int& ATop, int& ALeft, TcxCustomGridRecord* ARecord);
   TcxExportCellStyle ExpandButtonStyle(TcxBorderSides ASides) const;
   int PreviewHeight(TcxCustomGridRecord* ARecord);
+  // AHeight, checked before a row of that height is placed at ATop: rows
+  // end above kMaxExportTop (so every sum of positions stays in range), or
+  // the export is refused with scxExportTooHigh.
+  static int CheckedRowHeight(int ATop, int64_t AHeight);
+  static constexpr int64_t kMaxExportTop = int64_t{1} << 30;
   bool HasPreview() const;
   bool MultiSummaries(bool AIsFooter) const;
   TRect SummaryCellRect(int ATemplateIndex, int ALine, bool AIsFooter, const TRect& AFooterRect) const;

@@ -107,7 +107,7 @@ void TcxGridTableViewExport::ExportSummaryRow(int& ATop, int& ALeft, TcxCustomGr
   TcxGridTableView* view = TableView();
   const bool multi = MultiSummaries(AIsFooter);
   const int lines = multi ? MaxSummariesPerColumn(ASummaryItems) : FLineCount;
-  const int bottom = ATop + lines * FBaseRowHeight;
+  const int bottom = ATop + CheckedRowHeight(ATop, int64_t{lines} * FBaseRowHeight);
   if (AIndentCount != 0) ALeft = ExportIndent(ATop, bottom - ATop, ARecord, false, AIndentCount - 1);
   const TRect footerRect{ALeft, ATop, FDataWidth, bottom};
   auto* row = dynamic_cast<TcxCustomGridRow*>(ARecord);

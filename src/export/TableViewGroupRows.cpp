@@ -23,7 +23,7 @@ std::string DisplayedCaption(TcxGridGroupRow* ARow, std::string AText) {
 
 void TcxGridTableViewExport::ExportGroupRow(int& ATop, int& ALeft, TcxCustomGridRecord* ARecord) {
   auto* row = static_cast<TcxGridGroupRow*>(ARecord);
-  const int height = TableViewInfo()->GroupRowHeight();
+  const int height = CheckedRowHeight(ATop, TableViewInfo()->GroupRowHeight());
   TRect r{0, ATop, FDataWidth, ATop + height};
   r.Left = ExportIndent(ATop, height, ARecord, true, -1);
   ALeft = r.Left;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "gridpack/BandedTableViewInfo.h"
 #include "gridpack/DataController.h"
@@ -146,21 +149,37 @@ TcxGridBandedColumn* TcxGridBand::Columns(int AIndex) const {
 }
 
 int TcxGridBand::LineCount() const {
-  int lines = 0;
-  bool hasChildren = false;
-  for (const TcxGridBand* child : FChildBands)
-    if (child->FVisible) {
-      hasChildren = true;
-      lines = std::max(lines, child->LineCount());
+  // Bands may nest thousands deep: the tree is walked with a stack of our
+  // own, children before their parent, never on the call stack.
+  std::unordered_map<const TcxGridBand*, int> known;
+  std::vector<std::pair<const TcxGridBand*, bool>> pending{{this, false}};  // band, children pushed
+  while (!pending.empty()) {
+    const size_t top = pending.size() - 1;
+    const TcxGridBand* band = pending[top].first;
+    if (!pending[top].second) {
+      pending[top].second = true;
+      for (const TcxGridBand* child : band->FChildBands)
+        if (child->FVisible) pending.emplace_back(child, false);
+      continue;
     }
-  if (!hasChildren)
-    for (const auto& row : FRows) {
-      int rowLines = 0;
-      for (const TcxGridBandedColumn* column : row)
-        if (column->Visible()) rowLines = std::max(rowLines, column->Position().LineCount());
-      lines += rowLines;
-    }
-  return std::max(lines, 1);
+    pending.pop_back();
+    int lines = 0;
+    bool hasChildren = false;
+    for (const TcxGridBand* child : band->FChildBands)
+      if (child->FVisible) {
+        hasChildren = true;
+        lines = std::max(lines, known[child]);
+      }
+    if (!hasChildren)
+      for (const auto& row : band->FRows) {
+        int rowLines = 0;
+        for (const TcxGridBandedColumn* column : row)
+          if (column->Visible()) rowLines = std::max(rowLines, column->Position().LineCount());
+        lines += rowLines;
+      }
+    known[band] = std::max(lines, 1);
+  }
+  return known[this];
 }
 
 std::vector<TcxGridBand*>& TcxGridBand::Siblings() const {
@@ -433,15 +452,23 @@ TcxGridBandedTableViewStyles* TcxGridBandedTableView::Styles() const {
 
 namespace {
 
+// The visible columns of ABand's tree in display order: child bands in
+// order, depth first, with a stack of our own (bands may nest thousands
+// deep).
 void CollectVisibleColumns(const TcxGridBand* ABand, std::vector<TcxGridBandedColumn*>& AColumns) {
-  if (!ABand->Visible()) return;
-  if (ABand->ChildBandCount() > 0) {
-    for (int i = 0; i < ABand->ChildBandCount(); ++i) CollectVisibleColumns(ABand->ChildBands(i), AColumns);
-    return;
+  std::vector<const TcxGridBand*> pending{ABand};
+  while (!pending.empty()) {
+    const TcxGridBand* band = pending.back();
+    pending.pop_back();
+    if (!band->Visible()) continue;
+    if (band->ChildBandCount() > 0) {
+      for (int i = band->ChildBandCount() - 1; i >= 0; --i) pending.push_back(band->ChildBands(i));
+      continue;
+    }
+    for (int r = 0; r < band->RowCount(); ++r)
+      for (TcxGridBandedColumn* column : band->RowColumns(r))
+        if (column->Visible()) AColumns.push_back(column);
   }
-  for (int r = 0; r < ABand->RowCount(); ++r)
-    for (TcxGridBandedColumn* column : ABand->RowColumns(r))
-      if (column->Visible()) AColumns.push_back(column);
 }
 
 }  // namespace
@@ -510,7 +537,12 @@ void TcxGridBandedTableView::Assign(const TcxCustomGridTableView& ASource) {
     copy->FStyles->AssignSlots(*band->FStyles);
     copy->FStyles->OnGetHeaderStyle = band->FStyles->OnGetHeaderStyle;
   }
-  auto map = [&](const TcxGridBand* ABand) { return ABand ? FBands->Items(from.IndexOf(ABand)) : nullptr; };
+  // Each source band's copy, looked up at once (not by searching the list
+  // per band: a view may hold thousands of bands).
+  std::unordered_map<const TcxGridBand*, TcxGridBand*> copies;
+  copies.reserve(static_cast<size_t>(from.Count()));
+  for (int i = 0; i < from.Count(); ++i) copies.emplace(from.Items(i), FBands->Items(i));
+  auto map = [&](const TcxGridBand* ABand) { return ABand ? copies.at(ABand) : nullptr; };
   FBands->FRootBands.clear();
   for (const TcxGridBand* root : from.FRootBands) FBands->FRootBands.push_back(map(root));
   for (int i = 0; i < from.Count(); ++i) {

@@ -3,6 +3,7 @@
 #include "gridpack/BandedTableViewInfo.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "gridpack/BandedTableView.h"
 #include "platform/graphics/TextMetrics.h"
@@ -87,10 +88,18 @@ std::vector<bool> ActuallyVisibleBands(const TcxGridBands& ABands) {
   return shown;
 }
 
+// The levels of ABand's tree of shown bands (1: no shown child bands),
+// walked with a stack of our own: bands may nest thousands deep.
 int LevelCount(const TcxGridBand* ABand) {
   int deepest = 0;
-  for (const TcxGridBand* child : ShownChildBands(ABand)) deepest = std::max(deepest, LevelCount(child));
-  return deepest + 1;
+  std::vector<std::pair<const TcxGridBand*, int>> pending{{ABand, 1}};
+  while (!pending.empty()) {
+    const auto [band, level] = pending.back();
+    pending.pop_back();
+    deepest = std::max(deepest, level);
+    for (const TcxGridBand* child : ShownChildBands(band)) pending.emplace_back(child, level + 1);
+  }
+  return deepest;
 }
 
 }  // namespace
@@ -98,19 +107,39 @@ int LevelCount(const TcxGridBand* ABand) {
 int TcxGridBandedTableViewInfo::BandWidth(const TcxGridBand* ABand, int AExtra) const {
   if (ABand->Width() > 0) return ABand->Width() + AExtra;
   if (auto known = FBandWidths.find(ABand); known != FBandWidths.end()) return known->second + AExtra;
-  int width = 0;
-  std::vector<TcxGridBand*> children = ShownChildBands(ABand);
-  if (!children.empty()) {
-    for (const TcxGridBand* child : children) width += BandWidth(child, 0);
-  } else {
-    for (const auto& row : VisibleRows(ABand)) {
-      int rowWidth = 0;
-      for (const TcxGridBandedColumn* column : row) rowWidth += column->Width();
-      width = std::max(width, rowWidth);
+  // The widths of the bands below are worked out first, deepest first, with
+  // a stack of our own (bands may nest thousands deep); each is kept.
+  auto widthOf = [this](const TcxGridBand* ABandBelow) {
+    return ABandBelow->Width() > 0 ? ABandBelow->Width() : FBandWidths.at(ABandBelow);
+  };
+  std::vector<std::pair<const TcxGridBand*, bool>> pending{{ABand, false}};  // band, children pushed
+  while (!pending.empty()) {
+    const size_t top = pending.size() - 1;
+    const TcxGridBand* band = pending[top].first;
+    if (band->Width() > 0 || FBandWidths.count(band)) {
+      pending.pop_back();
+      continue;
     }
+    const std::vector<TcxGridBand*> children = ShownChildBands(band);
+    if (!pending[top].second) {
+      pending[top].second = true;
+      for (const TcxGridBand* child : children) pending.emplace_back(child, false);
+      continue;
+    }
+    pending.pop_back();
+    int width = 0;
+    if (!children.empty()) {
+      for (const TcxGridBand* child : children) width += widthOf(child);
+    } else {
+      for (const auto& row : VisibleRows(band)) {
+        int rowWidth = 0;
+        for (const TcxGridBandedColumn* column : row) rowWidth += column->Width();
+        width = std::max(width, rowWidth);
+      }
+    }
+    FBandWidths.emplace(band, width);
   }
-  FBandWidths.emplace(ABand, width);
-  return width + AExtra;
+  return FBandWidths.at(ABand) + AExtra;
 }
 
 void TcxGridBandedTableViewInfo::Calculate(int AFirstRecordIndex, const TRect& ABounds) {
@@ -184,9 +213,36 @@ void TcxGridBandedTableViewInfo::CalculateHeader(int ATop, const TRect& ABounds)
 }
 
 void TcxGridBandedTableViewInfo::PlaceBand(TcxGridBand* ABand, int ALeft, int ADepth, int AExtra, int AClip) {
+  // A band, then each of its child bands in order with everything inside
+  // it: depth first, parents before children, with a stack of our own
+  // (bands may nest thousands deep).
+  struct TPlace {
+    TcxGridBand* Band;
+    int Left, Depth, Extra, Clip;
+  };
+  std::vector<TPlace> pending{{ABand, ALeft, ADepth, AExtra, AClip}};
+  while (!pending.empty()) {
+    const TPlace place = pending.back();
+    pending.pop_back();
+    const std::vector<TcxGridBand*> children = PlaceOneBand(place.Band, place.Left, place.Depth, place.Extra, place.Clip);
+    if (children.empty()) continue;
+    const int right = std::min(place.Left + BandWidth(place.Band, place.Extra), place.Clip);
+    std::vector<TPlace> places;
+    int x = place.Left;
+    for (size_t i = 0; i < children.size(); ++i) {
+      const int extra = i == 0 ? place.Extra : 0;
+      places.push_back({children[i], std::min(x, right), place.Depth + 1, extra, right});
+      x += BandWidth(children[i], extra);
+    }
+    pending.insert(pending.end(), places.rbegin(), places.rend());
+  }
+}
+
+std::vector<TcxGridBand*> TcxGridBandedTableViewInfo::PlaceOneBand(TcxGridBand* ABand, int ALeft, int ADepth,
+                                                                    int AExtra, int AClip) {
   const TcxGridBandedTableView* view = GridView();
   const int right = std::min(ALeft + BandWidth(ABand, AExtra), AClip);
-  const std::vector<TcxGridBand*> children = ShownChildBands(ABand);
+  std::vector<TcxGridBand*> children = ShownChildBands(ABand);
   const int top = FHeaderTop + ADepth * FBandHeaderHeight;
   const int headerLevels = children.empty() ? FBandLevelCount - ADepth : 1;
 
@@ -200,16 +256,8 @@ void TcxGridBandedTableViewInfo::PlaceBand(TcxGridBand* ABand, int ALeft, int AD
   info.FHeader.FAlignmentHorz = ABand->HeaderAlignmentHorz;
   view->Styles()->GetBandHeaderParams(ABand, info.FHeader.FParams);
   FBands.FItems.push_back(std::move(info));
+  if (!children.empty()) return children;
 
-  if (!children.empty()) {
-    int x = ALeft;
-    for (size_t i = 0; i < children.size(); ++i) {
-      const int extra = i == 0 ? AExtra : 0;
-      PlaceBand(children[i], std::min(x, right), ADepth + 1, extra, right);
-      x += BandWidth(children[i], extra);
-    }
-    return;
-  }
   int line = 0;
   for (const auto& row : VisibleRows(ABand)) {
     int x = ALeft;
@@ -227,6 +275,7 @@ void TcxGridBandedTableViewInfo::PlaceBand(TcxGridBand* ABand, int ALeft, int AD
     }
     line += rowLines;
   }
+  return children;
 }
 
 }  // namespace kv

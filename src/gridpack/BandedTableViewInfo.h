@@ -150,6 +150,10 @@ class TcxGridBandedTableViewInfo : public TcxGridTableViewInfo {
   int BandWidth(const TcxGridBand* ABand, int AExtra) const;
   // Lays out ABand and what it holds from ALeft, no further right than AClip.
   void PlaceBand(TcxGridBand* ABand, int ALeft, int ADepth, int AExtra, int AClip);
+  // Lays out ABand itself (its header, and the column headers of a band
+  // without shown child bands); returns its shown child bands, which
+  // PlaceBand places next.
+  std::vector<TcxGridBand*> PlaceOneBand(TcxGridBand* ABand, int ALeft, int ADepth, int AExtra, int AClip);
 
   TcxGridBandsViewInfo FBands;
   mutable std::unordered_map<const TcxGridBand*, int> FBandWidths;  // during CalculateHeader only

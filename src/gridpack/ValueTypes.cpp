@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/system/Collation.h"
+
 namespace kv {
 
 const TcxValueType* ValueTypeOfFieldType(TFieldType AType) {
@@ -85,10 +87,7 @@ int VarCompare(const Variant& A, const Variant& B) {
   int ca = Category(A), cb = Category(B);
   if (ca != cb) return ca < cb ? -1 : 1;
   if (ca == 0) return 0;
-  if (ca == 2) {
-    std::string a = A.AsString(), b = B.AsString();
-    return a < b ? -1 : (a == b ? 0 : 1);
-  }
+  if (ca == 2) return AnsiCompareStr(A.AsString(), B.AsString());
   if (IsWholeKind(A) && IsWholeKind(B)) {
     int64_t a = A.RawInt(), b = B.RawInt();
     return a < b ? -1 : (a == b ? 0 : 1);

@@ -53,8 +53,10 @@ const TcxValueType* ValueTypeOfFieldType(TFieldType AType);
 
 // Compares two values the way grouping, sorting, cell merging and minimum
 // and maximum summaries do: null and empty first; numbers (integers,
-// floats, currency, decimals, dates, Booleans) by value; texts by their
-// bytes; a number before a text.  Returns <0, 0 or >0.
+// floats, currency, decimals, dates, Booleans) by value; texts in the
+// collation of the system language (AnsiCompareStr, platform/Collation.h:
+// equal only when their bytes are); a number before a text.  Returns <0, 0
+// or >0.
 int VarCompare(const Variant& A, const Variant& B);
 inline bool VarEquals(const Variant& A, const Variant& B) { return VarCompare(A, B) == 0; }
 // Whether the value is a number for summaries (integer kinds, floats,

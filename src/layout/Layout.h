@@ -209,6 +209,9 @@ struct TLayout {
   std::vector<TLayoutCardRow> Rows;
   // Chart views.
   TLayoutChart Chart;
+  // The locale whose collation orders texts (group values), for the whole
+  // run; none: the environment's (platform/Collation.h).
+  std::optional<std::string> Collation;
 };
 
 // The editor kinds by their names in layout files ("text", "calc", ...).

@@ -7,6 +7,7 @@
 #include "gridpack/DataController.h"
 #include "gridpack/EditProperties.h"
 #include "layout/LayoutParts.h"
+#include "platform/system/Collation.h"
 #include "platform/data/DB.h"
 #include "platform/system/Files.h"
 
@@ -220,6 +221,9 @@ void ApplyLayout(const TLayout& ALayout, const std::string& AName, TcxGridTableV
   auto* banded = dynamic_cast<TcxGridBandedTableView*>(&AView);
   TLayoutContext context{AName, APlace, {}};
   if (!banded && ALayout.View == TLayoutViewKind::Banded) context.Fail("", "the view is no banded view");
+  // The text order is a setting of the process, as the system language is
+  // on a desktop: a layout that names one sets it before any grouping.
+  if (ALayout.Collation) SetCollationLocale(*ALayout.Collation);
   MakeStyles(ALayout, AStyleOwner, context);
   ApplyOptions(ALayout, AView);
   ApplyViewStyles(ALayout, context, AView);

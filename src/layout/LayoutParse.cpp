@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "layout/Layout.h"
+#include "platform/system/Collation.h"
 #include "platform/system/Files.h"
 #include "platform/system/Streams.h"
 
@@ -519,8 +520,7 @@ void TLayoutReader::CheckBandRefs(const TLayout& ALayout, const std::string& APl
     if (inCycle[static_cast<size_t>(i)]) Fail(place, "\"band\" puts the band inside itself");
   }
   // How deep each band sits (a root band: 1), each band walked once.  The
-  // view lays its band tree out level by level on the call stack, so the
-  // depth is bounded: a deeper tree is refused here rather than crashing.
+  // documented depth is bounded: a deeper tree is refused here.
   std::vector<int> depth(static_cast<size_t>(count), 0);
   for (int i = 0; i < count; ++i) {
     path.clear();
@@ -631,7 +631,7 @@ void TLayoutReader::CheckViewKind(const TLayout& ALayout, const std::string& APl
 TLayout TLayoutReader::Layout(const json& ADoc, const std::string& APlace, bool AAllowDetail) const {
   Keys(ADoc, APlace,
        {"view", "options", "styles", "viewStyles", "bands", "columns", "summaries", "preview", "detail", "cardOptions",
-        "rows", "category", "series", "diagram", "title", "legend", "size"});
+        "rows", "category", "series", "diagram", "title", "legend", "size", "collation"});
   TLayout layout;
   // A chart view has keys of its own and none of the others'.
   if (ADoc.contains("view")) layout.View = Choice(ADoc["view"], APlace, "view", ViewKinds);
@@ -685,6 +685,12 @@ TLayout TLayoutReader::Layout(const json& ADoc, const std::string& APlace, bool 
       }
     }
     if (k == "preview") layout.Preview = Preview(v, APlace + "preview: ");
+    if (k == "collation") {
+      if (!AAllowDetail) Fail(APlace, "\"collation\": the text order is the master layout's");
+      layout.Collation = Text(v, APlace, k);
+      if (!IsLocaleName(*layout.Collation))
+        Fail(APlace, "\"collation\" must be a locale name such as \"zh\", \"zh_CN\" or \"de\"");
+    }
     if (k == "cardOptions") layout.CardOptions = CardOptions(v, APlace + "cardOptions: ");
     if (k == "rows") {
       if (!v.is_array()) Fail(APlace, "\"rows\" must be a list");

@@ -1,8 +1,10 @@
 // The painted host form: the panel across the top and the grid below, the
-// host's styling files from the current directory doing what they do, and
-// style pictures named by a layout.
+// host's styling files from the current directory doing what they do,
+// style pictures named by a layout, and cells of tens of thousands of
+// characters painted in the time of short ones.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "app/PaintRun.h"
@@ -101,6 +103,38 @@ TEST_F(PaintFormTest, ALayoutStyleNamesItsBitmapRelativeToTheLayoutFile) {
   } catch (const Exception& e) {
     EXPECT_NE(e.Message().find("style \"cells\": \"bitmap\": "), std::string::npos) << e.Message();
     EXPECT_NE(e.Message().find("nothing.bmp"), std::string::npos) << e.Message();
+  }
+}
+
+// Milliseconds PaintForm takes for a CSV of 20 rows whose text column holds
+// ACell in every row.
+long PaintMilliseconds(TScratchDir& ADir, app::TExportRequest& ARequest, const std::string& ACell) {
+  std::string csv = "id,text\n";
+  for (int i = 1; i <= 20; ++i) csv += std::to_string(i) + "," + ACell + "\n";
+  ADir.Write("long.csv", csv);
+  ARequest.Csv = ADir.File("long.csv");
+  const auto start = std::chrono::steady_clock::now();
+  const TBitmap b = PaintForm(ARequest, 800, 600);
+  EXPECT_EQ(b.Width(), 800);
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+TEST_F(PaintFormTest, CellsOfTensOfThousandsOfCharactersPaintAsFastAsShortOnes) {
+  // 40,000 emoji, right-to-left overrides, no-break spaces or byte-order
+  // marks per cell: only what the cell shows of them is laid out.
+  auto repeat = [](const std::string& AChar) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += AChar;
+    return text;
+  };
+  // The baseline: cells as long of a character the code page has.  (A
+  // sanitizer build on a busy machine needs more than the second a release
+  // build takes, so the figure is a ratio to the baseline of the same run.)
+  const long baseline = PaintMilliseconds(dir, request, repeat("中") + "end");
+  for (const char* hostile : {"\xF0\x9F\x98\x80", "\xE2\x80\xAE", "\xC2\xA0", "\xEF\xBB\xBF"}) {
+    const long spent = PaintMilliseconds(dir, request, repeat(hostile) + "end");
+    EXPECT_LT(spent, std::max(1000L, 3 * baseline)) << "baseline " << baseline << " ms";
   }
 }
 

@@ -1,12 +1,16 @@
 // The file-writing export commands of the grid's menu: preconditions in
 // order, filters and extensions, the overwrite question, the entry points'
-// files, and the Excel step.
+// files (also from card and chart views), and the Excel step.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "commands/GridCommands.h"
 #include "commands/GridExports.h"
+#include "gridpack/DBCardView.h"
+#include "gridpack/DBChartView.h"
 #include "gridpack/DBTableView.h"
 #include "gridpack/GridMenu.h"
 #include "platform/system/Streams.h"
@@ -145,6 +149,65 @@ TEST_F(GridExportsTest, EachCommandAsksWithItsFilterAndWritesItsExtension) {
   GridExportText(form.Grid);
   EXPECT_TRUE(FileExists(dir.File("KEEP.TXT")));
   EXPECT_FALSE(FileExists(dir.File("KEEP.TXT.txt")));
+}
+
+TEST_F(GridExportsTest, TextExcelHtmlAndXmlWriteCardAndChartViews) {
+  // The active view becomes a card view (one card per record, a row per
+  // field) or a chart view (the names as categories, QTY as its series) on
+  // the same data.  The text and workbook writers get the chart's data as a
+  // table, the page writers its picture.
+  struct TViewCase {
+    const char* Name;
+    std::function<TcxCustomGridView*(TViewForm&)> Make;
+    // What the file of each command holds besides its signature.
+    std::map<std::string, std::vector<std::string>> Holds;
+  };
+  const TViewCase views[] = {
+      {"card view",
+       [](TViewForm& f) -> TcxCustomGridView* {
+         auto* cards = new TcxGridDBCardView(&f.Form);
+         cards->DataController()->SetDataSource(f.Source);
+         for (const char* field : {"NAME", "QTY"}) cards->CreateRow()->DataBinding()->FieldName = field;
+         return cards;
+       },
+       {{"txt", {"QTY", "12", "\xC0\xEE\xCB\xC4"}},  // 李四 in the system code page
+        {"xls", {"QTY"}},
+        {"html", {"QTY", "12"}},
+        {"xml", {"QTY", "12"}}}},
+      {"chart view",
+       [](TViewForm& f) -> TcxCustomGridView* {
+         auto* chart = new TcxGridDBChartView(&f.Form);
+         chart->DataController()->SetDataSource(f.Source);
+         chart->Categories()->DataBinding()->FieldName = "NAME";
+         TcxGridDBChartSeries* series = chart->CreateSeries();
+         series->DataBinding()->FieldName = "QTY";
+         series->DisplayText = "QTY";
+         return chart;
+       },
+       {{"txt", {"Category", "QTY", "12"}},
+        {"xls", {"Category", "QTY"}},
+        {"html", {"<img src="}},
+        {"xml", {"<IMAGE Src="}}}},
+  };
+  for (const TViewCase& v : views) {
+    form.Grid->Levels()->Items(0)->SetGridView(v.Make(form));
+    for (const TCommandCase& c : kCommands) {
+      if (c.NeedsBoundView) continue;
+      SCOPED_TRACE(std::string(v.Name) + ", " + c.Name);
+      const std::string chosen = dir.File(std::string(v.Name[1] == 'a' ? "cards_" : "chart_") + c.Name);
+      ui.QueueSave(chosen);
+      c.Command(form.Grid);
+      const std::string bytes = ReadFileBytes(chosen + c.Extension);
+      EXPECT_EQ(bytes.compare(0, c.Signature.size(), c.Signature), 0);
+      // A workbook keeps a text in 8 bits or in UTF-16: either form counts.
+      auto holds = [&bytes](const std::string& AText) {
+        std::string wide;
+        for (char ch : AText) wide += std::string{ch, '\0'};
+        return bytes.find(AText) != std::string::npos || bytes.find(wide) != std::string::npos;
+      };
+      for (const std::string& text : v.Holds.at(c.Name)) EXPECT_TRUE(holds(text)) << text;
+    }
+  }
 }
 
 TEST_F(GridExportsTest, NoToTheOverwriteQuestionWritesNothing) {

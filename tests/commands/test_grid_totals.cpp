@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "commands/GridTotals.h"
+#include "gridpack/DBTableView.h"
 #include "gridpack/DataSummary.h"
 #include "platform/data/DBFields.h"
 #include "support/ViewFixture.h"
@@ -14,6 +15,26 @@ namespace kv {
 namespace {
 
 using testing::TViewForm;
+
+// A descendant of the banded view: not exactly the class the command wants.
+class TDerivedBandedView : public TcxGridDBBandedTableView {
+ public:
+  using TcxGridDBBandedTableView::TcxGridDBBandedTableView;
+};
+
+// A new view of class T on AForm's data with AForm's columns (bound to the
+// same fields) and one host footer summary, as a host would have built it.
+template <class T>
+T* MoveInto(TViewForm& AForm) {
+  auto* view = new T(&AForm.Form);
+  view->DataController()->SetDataSource(AForm.Source);
+  for (int i = 0; i < AForm.View->ColumnCount(); ++i) {
+    auto* column = view->CreateColumn();
+    DBDataBindingOf(column)->FieldName = DBDataBindingOf(AForm.View->Columns(i))->FieldName;
+  }
+  view->DataController()->Summary().FooterSummaryItems().Add(view->Columns(0), spFooter, skMax);
+  return view;
+}
 
 // A column from index 2 on: its field type and caption, and what the command
 // makes of it.
@@ -142,23 +163,37 @@ TEST(GridTotals, GuardsAndColumnCounts) {
     GridSetTotals(form.Grid);
     EXPECT_EQ(form.View->DataController()->Summary().FooterSummaryItems().Count(), 2);
   }
-  // One column, a closed dataset, no data source: untouched, the host's
-  // summary kept, no footer.
-  const std::function<void(TViewForm&)> states[] = {
-      [](TViewForm& f) { f.View->DeleteColumn(1); },
-      [](TViewForm& f) { f.DataSet->Close(); },
-      [](TViewForm& f) { f.View->DataController()->SetDataSource(nullptr); },
+  // One column, a closed dataset, no data source, a data source without a
+  // dataset, and the banded view of the level replaced by a view of another
+  // class (a descendant of the banded view, or a table view) holding the
+  // same columns and summary: untouched, the host's summary kept, no footer.
+  struct TGuardCase {
+    const char* Name;
+    std::function<void(TViewForm&)> Apply;
   };
-  for (const auto& state : states) {
+  const TGuardCase states[] = {
+      {"one column", [](TViewForm& f) { f.View->DeleteColumn(1); }},
+      {"closed dataset", [](TViewForm& f) { f.DataSet->Close(); }},
+      {"no data source", [](TViewForm& f) { f.View->DataController()->SetDataSource(nullptr); }},
+      {"data source without dataset", [](TViewForm& f) { f.Source->SetDataSet(nullptr); }},
+      {"descendant of the banded view",
+       [](TViewForm& f) { f.Grid->Levels()->Items(0)->SetGridView(MoveInto<TDerivedBandedView>(f)); }},
+      {"table view", [](TViewForm& f) { f.Grid->Levels()->Items(0)->SetGridView(MoveInto<TcxGridDBTableView>(f)); }},
+  };
+  for (const TGuardCase& state : states) {
+    SCOPED_TRACE(state.Name);
     TViewForm form;
     form.Define({{"QTY", ftInteger}, {"AMOUNT", ftFloat}});
     form.BindAllFields();
     auto& footer = form.View->DataController()->Summary().FooterSummaryItems();
     footer.Add(form.View->Columns(0), spFooter, skMax);
-    state(form);
+    state.Apply(form);
     GridSetTotals(form.Grid);
-    EXPECT_FALSE(form.View->OptionsView.Footer);
-    EXPECT_EQ(footer.Count(), 1);
+    auto* active = dynamic_cast<TcxGridTableView*>(form.Grid->Levels()->Items(0)->GridView());
+    ASSERT_NE(active, nullptr);
+    EXPECT_FALSE(active->OptionsView.Footer);
+    EXPECT_EQ(active->DataController()->Summary().FooterSummaryItems().Count(), 1);
+    EXPECT_EQ(active->Columns(0)->HeaderAlignmentHorz, taLeftJustify);
   }
   GridSetTotals(nullptr);
 }

@@ -1,11 +1,15 @@
 // The layout object of banded table views: band rectangles and band header
 // cells, column header cells inside their bands, fixed and scrolled root
 // bands, child bands, line counts and heights, the group indent of the
-// first band, clipping to a set band width.  Figures with the default font:
+// first band, clipping to a set band width, and bands nested ten thousand
+// deep laid out on a small stack.  Figures with the default font:
 // text height 15, so a column header line and a one-line band header are 19
 // pixels high and the group-by box 31.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,6 +164,63 @@ TEST(BandedLayout, ChildBandsSitUnderTheirParentAndTheFirstBandTakesTheIndent) {
   std::unique_ptr<TcxCustomGridView> copy = v.View.CreateClone();
   auto* banded = static_cast<TcxGridBandedTableView*>(copy.get());
   EXPECT_EQ(banded->ViewInfo()->HeaderViewInfo().Items(1).Bounds(), v.HeaderCells()[1]);
+}
+
+// Runs AWork on a thread whose stack holds AStackBytes: a walk that goes
+// down a deep tree on the call stack overflows it and ends the test program.
+void RunOnStack(size_t AStackBytes, const std::function<void()>& AWork) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, AStackBytes);
+  pthread_t thread;
+  auto run = [](void* AArg) -> void* {
+    (*static_cast<const std::function<void()>*>(AArg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&AWork)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+TEST(BandedLayout, BandsNestedTenThousandDeepAreLaidOutOnASmallStack) {
+  constexpr int kDepth = 10000;
+  TLayoutView v;
+  v.View.OptionsView.GroupByBox = false;
+  std::vector<TcxGridBand*> chain{v.Band("0")};
+  for (int i = 1; i < kDepth; ++i) chain.push_back(v.Band(std::to_string(i), chain.back()));
+  TcxGridBandedColumn* a = v.Column("a", chain.back(), 50);
+  TcxGridBandedColumn* b = v.Column("b", chain.back(), 30, 1);
+  b->Position().SetLineCount(2);
+  // Two megabytes: far less than ten thousand frames of a walk that calls
+  // itself per band need in a sanitizer build.
+  RunOnStack(size_t{2} << 20, [&] {
+    const TcxGridBandedTableViewInfo& layout = v.Layout();
+    EXPECT_EQ(layout.BandLevelCount(), kDepth);
+    EXPECT_EQ(layout.LineCount(), 3);
+    EXPECT_EQ(v.View.Bands()->LineCount(), 3);
+    EXPECT_EQ(layout.BandsViewInfo().Count(), kDepth);
+    EXPECT_EQ(layout.DataWidth(), 50);
+    // Parents before children, each one band header lower; the deepest
+    // band reaches down to the column headers.
+    EXPECT_EQ(layout.BandsViewInfo().Items(0).Band(), chain.front());
+    EXPECT_EQ(layout.BandsViewInfo().Items(kDepth - 1).Band(), chain.back());
+    EXPECT_EQ(v.BandInfo(chain.back()).HeaderViewInfo().Bounds(), (TRect{0, (kDepth - 1) * 19, 50, kDepth * 19}));
+    EXPECT_EQ(v.HeaderCells(), (std::vector<TRect>{{0, kDepth * 19, 50, kDepth * 19 + 19},
+                                                   {0, kDepth * 19 + 19, 30, kDepth * 19 + 57}}));
+    EXPECT_EQ(v.View.GetVisibleColumns(), (std::vector<TcxGridBandedColumn*>{a, b}));
+    EXPECT_EQ(v.View.VisibleIndexOf(b), 1);
+    // A hidden band halfway down hides everything below it.
+    chain[kDepth / 2]->SetVisible(false);
+    EXPECT_TRUE(v.View.GetVisibleColumns().empty());
+    EXPECT_EQ(v.Layout().BandLevelCount(), kDepth / 2);
+    EXPECT_EQ(v.Layout().BandsViewInfo().Count(), kDepth / 2);
+    chain[kDepth / 2]->SetVisible(true);
+    // A copy of the view has the same tree.
+    std::unique_ptr<TcxCustomGridView> copy = v.View.CreateClone();
+    auto* banded = static_cast<TcxGridBandedTableView*>(copy.get());
+    EXPECT_EQ(banded->ViewInfo()->BandLevelCount(), kDepth);
+    EXPECT_EQ(banded->GetVisibleColumns().size(), 2u);
+  });
 }
 
 TEST(BandedLayout, AViewWithoutShownBandsHasNoHeaderCells) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TableFixture.h"
+#include "platform/system/Collation.h"
 
 namespace kv {
 namespace {
@@ -11,14 +12,15 @@ namespace {
 using testing::RowTexts;
 using testing::TTableForm;
 
-// Regions and cities; "北" sorts before "南" (UTF-8 bytes), "京" before "津".
+// Regions and cities; "北" (bei) sorts before "南" (nan) and "京" (jing) before
+// "宁" (ning), in pinyin as in code-point order.
 class Grouping : public ::testing::Test {
  protected:
   void SetUp() override {
     f.Define({{"REGION", ftString, 10}, {"CITY", ftString, 10}, {"AMOUNT", ftFloat}, {"ID", ftInteger}});
     f.AddRow({"南", "沪", "20", "1"});
     f.AddRow({"北", "京", "10.5", "2"});
-    f.AddRow({"北", "津", "5", "3"});
+    f.AddRow({"北", "宁", "5", "3"});
     f.AddRow({"北", "京", "1", "4"});
     f.AddRow({"", "沪", "7", "5"});  // a null region groups first
     f.Column("REGION")->SetCaption("地区");
@@ -35,18 +37,18 @@ TEST_F(Grouping, TwoLevelsExpandedStepByStep) {
   EXPECT_EQ(f.Column("CITY")->GroupIndex(), 1);
   ASSERT_EQ(f.View->GroupedColumnCount(), 2);
   EXPECT_EQ(dc->GroupingLevelCount(), 2);
-  EXPECT_EQ(dc->DataGroupCount(), 3 + 4);  // (null), 北, 南; then 沪, 京, 津, 沪
+  EXPECT_EQ(dc->DataGroupCount(), 3 + 4);  // (null), 北, 南; then 沪, 京, 宁, 沪
 
   // Groups start collapsed: one row per top group.
   EXPECT_EQ(RowTexts(f.View, 3), (std::vector<std::string>{"G0+:地区 : ", "G0+:地区 : 北", "G0+:地区 : 南"}));
   TcxGridViewData* data = f.View->ViewData();
   data->Records(1)->SetExpanded(true);
   EXPECT_EQ(RowTexts(f.View, 3), (std::vector<std::string>{"G0+:地区 : ", "G0-:地区 : 北", "G1+:城市 : 京",
-                                                           "G1+:城市 : 津", "G0+:地区 : 南"}));
+                                                           "G1+:城市 : 宁", "G0+:地区 : 南"}));
   data->Records(2)->SetExpanded(true);
   // Data rows keep the dataset order inside their group.
   EXPECT_EQ(RowTexts(f.View, 3), (std::vector<std::string>{"G0+:地区 : ", "G0-:地区 : 北", "G1-:城市 : 京", "R2:2",
-                                                           "R2:4", "G1+:城市 : 津", "G0+:地区 : 南"}));
+                                                           "R2:4", "G1+:城市 : 宁", "G0+:地区 : 南"}));
 
   // Parents: a data row's parent is its city, the city's is its region.
   TcxCustomGridRecord* row = data->Records(3);
@@ -74,13 +76,37 @@ TEST_F(Grouping, TwoLevelsExpandedStepByStep) {
   EXPECT_TRUE(data->Records(6)->IsLast());
 }
 
+TEST(GroupingOrder, GroupValuesFollowTheCollationOfTheSystemLanguage) {
+  // Pinyin under Chinese (bei, guang, shang, tian); the other languages
+  // order Chinese characters by code point (上 U+4E0A first).
+  if (!CollatorAvailable()) GTEST_SKIP() << "built without a collator";
+  struct TCase {
+    const char* Locale;
+    std::vector<std::string> Expected;
+  } cases[] = {
+      {"zh", {"G0+:城市 : 北京", "G0+:城市 : 广州", "G0+:城市 : 上海", "G0+:城市 : 天津"}},
+      {"de", {"G0+:城市 : 上海", "G0+:城市 : 北京", "G0+:城市 : 天津", "G0+:城市 : 广州"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Locale);
+    SetCollationLocale(c.Locale);
+    TTableForm f;
+    f.Define({{"CITY", ftString, 10}});
+    for (const char* city : {"上海", "天津", "北京", "广州", "上海"}) f.AddRow({city});
+    f.Column("CITY")->SetCaption("城市");
+    f.Column("CITY")->SetGroupIndex(0);
+    EXPECT_EQ(RowTexts(f.View, 0), c.Expected);
+  }
+  SetCollationLocale("");
+}
+
 TEST_F(Grouping, RecursiveAndFullExpansion) {
   f.Column("REGION")->SetGroupIndex(0);
   f.Column("CITY")->SetGroupIndex(1);
   TcxGridDBDataController* dc = f.View->DataController();
   dc->ChangeExpanding(1, true, true);  // 北 and everything below it
   EXPECT_EQ(RowTexts(f.View, 3), (std::vector<std::string>{"G0+:地区 : ", "G0-:地区 : 北", "G1-:城市 : 京", "R2:2",
-                                                           "R2:4", "G1-:城市 : 津", "R2:3", "G0+:地区 : 南"}));
+                                                           "R2:4", "G1-:城市 : 宁", "R2:3", "G0+:地区 : 南"}));
   dc->FullExpand();
   EXPECT_EQ(f.View->ViewData()->RecordCount(), 3 + 4 + 5);
   dc->FullCollapse();

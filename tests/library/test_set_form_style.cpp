@@ -1,9 +1,13 @@
 // The exported SetFormStyle and the view style bitmaps: which styles get
 // "header.bmp" and "content.bmp", styles shared between views and taken from
-// style sheets, the panel's "panel.bmp", exact classes only, a bad bitmap
-// ending the walk, and the current directory an export prompt moved to.
+// style sheets, the panel's "panel.bmp", the grids' export menus, exact
+// classes only, a bad bitmap ending the walk, a panel.bmp that is no regular
+// file, and the current directory an export prompt moved to.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include "commands/ExportPrompt.h"
@@ -15,6 +19,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/ScriptedUI.h"
 #include "support/TestFiles.h"
 
@@ -33,6 +38,17 @@ class TDerivedKvPanel : public TKvPanel {
  public:
   using TKvPanel::TKvPanel;
 };
+class TDerivedGrid : public TcxGrid {
+ public:
+  using TcxGrid::TcxGrid;
+};
+
+// The captions of a menu's items, in order.
+std::vector<std::string> Captions(const TPopupMenu* AMenu) {
+  std::vector<std::string> result;
+  for (int i = 0; i < AMenu->Items()->Count(); ++i) result.push_back(AMenu->Items()->Items(i)->Caption);
+  return result;
+}
 
 // A one-colour bitmap file of AWidth x AHeight pixels.
 void WriteBitmap(const std::string& AFileName, int AWidth, uint32_t ARGB) {
@@ -144,6 +160,48 @@ TEST_F(FormStyleTest, PanelsOfExactlyTheClassGetPanelBmp) {
   SetFormStyle(&form);
   ASSERT_TRUE(panel->Bitmap);
   EXPECT_EQ(panel->Bitmap->Pixel(0, 0), PanelColor);
+}
+
+TEST_F(FormStyleTest, GridsOfExactlyTheClassGetOneSetOfMenuItems) {
+  const std::vector<std::string> nine = {"字段定位Ctrl+F",   "数据转入DBF格式",  "数据转入文本格式",
+                                         "数据转入Word格式", "数据转入Excel格式", "数据转入HTML格式",
+                                         "数据转入XML格式",  "数据转入Access格式", "合计"};
+  auto* grid = new TcxGrid(&form);
+  auto* derived = new TDerivedGrid(&form);
+  // A grid with the host's own menu of two items.
+  auto* hosted = new TcxGrid(&form);
+  auto* host = new TPopupMenu(&form);
+  for (const char* caption : {"新增", "刷新"}) {
+    auto* item = new TMenuItem(host);
+    item->Caption = caption;
+    host->Items()->Add(item);
+  }
+  hosted->SetPopupMenu(host);
+  auto* nested = new TcxGrid(grid);  // owned by the grid, not by the form
+  std::vector<std::string> withHost = {"新增", "刷新", "-"};
+  withHost.insert(withHost.end(), nine.begin(), nine.end());
+  for (int call = 1; call <= 2; ++call) {
+    SCOPED_TRACE(call);
+    SetFormStyle(&form);
+    EXPECT_EQ(grid->PopupMenu(), grid->GridPopupMenu());
+    EXPECT_EQ(Captions(grid->GridPopupMenu()), nine);
+    EXPECT_EQ(Captions(host), withHost);
+    // A descendant of the grid class and a grid the form does not own
+    // directly get nothing.
+    EXPECT_EQ(derived->PopupMenu(), nullptr);
+    EXPECT_EQ(derived->GridPopupMenu()->Items()->Count(), 0);
+    EXPECT_EQ(nested->PopupMenu(), nullptr);
+  }
+}
+
+TEST_F(FormStyleTest, APanelBmpThatIsNoRegularFileIsRefusedAtOnce) {
+  // A FIFO named panel.bmp: opening it would wait for a writer for ever.
+  auto* panel = new TKvPanel(&form);
+  ASSERT_EQ(mkfifo("panel.bmp", 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(SetFormStyle(&form), EFOpenError);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count(), 2);
+  EXPECT_TRUE(panel->Bitmap->Empty());
 }
 
 TEST_F(FormStyleTest, ABadBitmapEndsTheWalk) {

@@ -1,8 +1,8 @@
 // Running the built kvpublic program from a test: in a session of its own
 // (no controlling terminal), stdin empty, stdout and stderr caught in files,
-// optionally in another folder or with a limit on the size of the files it
-// writes (a full disk as the program sees it), and optionally started in the
-// background so that a test can signal it.
+// optionally in another folder, with a limit on the size of the files it
+// writes (a full disk as the program sees it) or on its stack, and optionally
+// started in the background so that a test can signal it.
 #pragma once
 
 #include <fcntl.h>
@@ -30,6 +30,7 @@ struct TRun {
 struct TRunOptions {
   std::string WorkingDir;  // empty: the test's own
   long FileSizeLimit = 0;  // bytes a written file may reach (0: no limit)
+  long StackLimit = 0;     // bytes of stack the program's main thread may use (0: as inherited)
 };
 
 // A started kvpublic; Wait collects it.
@@ -53,6 +54,10 @@ class TProgram {
       ::dup2(out, 1);
       ::dup2(err, 2);
       if (!AOptions.WorkingDir.empty() && ::chdir(AOptions.WorkingDir.c_str()) != 0) ::_exit(125);
+      if (AOptions.StackLimit > 0) {
+        struct rlimit limit = {static_cast<rlim_t>(AOptions.StackLimit), static_cast<rlim_t>(AOptions.StackLimit)};
+        ::setrlimit(RLIMIT_STACK, &limit);
+      }
       if (AOptions.FileSizeLimit > 0) {
         ::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit = {static_cast<rlim_t>(AOptions.FileSizeLimit), static_cast<rlim_t>(AOptions.FileSizeLimit)};

@@ -24,6 +24,23 @@ constexpr uint32_t kPixelsPerMeter96Dpi = 3780;
 
 [[noreturn]] void InvalidBitmap() { throw EInvalidGraphic("Bitmap image is not valid"); }
 
+// The bytes left in the stream after its position: what every size and
+// offset a header gives is checked against before anything is allocated.
+uint64_t Remaining(TStream& AStream) {
+  return static_cast<uint64_t>(std::max<int64_t>(AStream.Size() - AStream.Position(), 0));
+}
+
+// The most pixels run-length data of ADataSize bytes can describe for rows
+// AWidth pixels wide: each two-byte code covers at most a run of 255 pixels
+// or the rest of a row.  (Delta codes may skip further, but encoders use
+// them for holes, not for whole pictures.)  Small pictures are always
+// allowed: the limit only keeps a few bytes from asking for gigabytes.
+int64_t MaxRlePixels(uint64_t ADataSize, int64_t AWidth) {
+  constexpr int64_t kAlwaysAllowed = int64_t{1} << 22;
+  const int64_t codes = static_cast<int64_t>(std::min<uint64_t>(ADataSize, uint64_t{1} << 32)) / 2 + 1;
+  return std::max(kAlwaysAllowed, codes * std::max<int64_t>(255, AWidth));
+}
+
 // Reads exactly ACount bytes or reports an invalid bitmap.
 void ReadExact(TStream& AStream, void* ABuffer, size_t ACount) {
   if (ACount != 0 && AStream.Read(ABuffer, ACount) != ACount) InvalidBitmap();
@@ -334,10 +351,12 @@ void TBitmap::LoadFromStream(TStream& AStream) {
   ReadChannelMasks(AStream, header, masks, consumed);
   const std::vector<uint32_t> palette = ReadPalette(AStream, header, consumed);
 
-  // Skip to the pixel data.
+  // Skip to the pixel data.  The gap is passed over, never read into memory:
+  // a hostile offset near 4 GiB must not cost more than the file holds.
   if (header.OffBits > consumed) {
-    std::vector<uint8_t> gap(header.OffBits - consumed);
-    ReadExact(AStream, gap.data(), gap.size());
+    const uint64_t gap = header.OffBits - consumed;
+    if (gap > Remaining(AStream)) InvalidBitmap();
+    AStream.Seek(static_cast<int64_t>(gap), TSeekOrigin::soCurrent);
   } else if (header.OffBits != 0 && header.OffBits < consumed) {
     InvalidBitmap();
   }
@@ -345,7 +364,8 @@ void TBitmap::LoadFromStream(TStream& AStream) {
   const uint64_t rowSize = ((static_cast<uint64_t>(header.Width) * header.BitCount + 31) / 32) * 4;
   const bool rle = header.Compression == BI_RLE8 || header.Compression == BI_RLE4;
   const uint64_t dataSize = rle ? header.ImageSize : rowSize * static_cast<uint64_t>(header.Height);
-  if (dataSize > static_cast<uint64_t>(std::max<int64_t>(AStream.Size() - AStream.Position(), 0))) InvalidBitmap();
+  if (dataSize > Remaining(AStream)) InvalidBitmap();
+  if (rle && header.Width * header.Height > MaxRlePixels(header.ImageSize, header.Width)) InvalidBitmap();
   std::vector<uint8_t> data(static_cast<size_t>(dataSize));
   ReadExact(AStream, data.data(), data.size());
 

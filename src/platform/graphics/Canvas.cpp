@@ -375,13 +375,24 @@ void TCanvas::RenderText(int AX, int AY, std::string_view AText, const TRect& AC
   if (AText.empty()) return;
   auto rgb = DrawColor(Font.Color, 0);
   if (!rgb) return;
+  // Only the characters the clip shows, and an em on either side for glyphs
+  // that reach over their neighbours, are laid out: a text of tens of
+  // thousands of characters in a narrow cell costs what the cell shows.
+  const TRect visible = Intersect(AClip, ClipRect());
+  if (visible.IsEmpty()) return;
+  const int margin = FontPixelSize(Font);
+  const TTextSpan span = TextSpanWithin(Font, AText, visible.Left - AX - margin, visible.Right - AX + margin);
+  const std::string_view shown = AText.substr(span.Begin, span.End - span.Begin);
+  if (shown.empty()) return;
+  const bool whole = shown.size() == AText.size();
+  const TSize box = whole ? kv::TextExtent(Font, AText) : kv::TextExtent(Font, shown);
+  const int left = AX + span.Left;
   TCairoScope cairo(FDC, AClip);
   cairo_t* cr = cairo.Get();
   if (!cr) return;
-  const TSize box = kv::TextExtent(Font, AText);
 
   // Pango wants valid UTF-8; bytes that are not become replacement characters.
-  gchar* text = g_utf8_make_valid(AText.data(), static_cast<gssize>(AText.size()));
+  gchar* text = g_utf8_make_valid(shown.data(), static_cast<gssize>(shown.size()));
   PangoLayout* layout = pango_cairo_create_layout(cr);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -408,7 +419,7 @@ void TCanvas::RenderText(int AX, int AY, std::string_view AText, const TRect& AC
   pango_layout_get_pixel_extents(layout, &ink, &logical);
   double scale = 1;
   if (logical.width > 0) scale = std::clamp(static_cast<double>(box.cx) / logical.width, kMinTextScale, kMaxTextScale);
-  cairo_translate(cr, AX, AY + (box.cy - logical.height) / 2.0);
+  cairo_translate(cr, left, AY + (box.cy - logical.height) / 2.0);
   cairo_scale(cr, scale, 1);
   cairo.SetColor(*rgb);
   pango_cairo_update_layout(cr, layout);

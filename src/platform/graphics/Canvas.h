@@ -24,7 +24,9 @@
 //     rendering stretched a little horizontally to fill the box, centred
 //     vertically in it), and alignment inside a rectangle uses the model's
 //     width.  So layouts are the same on every machine; only the glyph
-//     shapes depend on the installed fonts.
+//     shapes depend on the installed fonts.  Only the characters a text's
+//     clip shows are rendered (with an em to spare on either side), so a
+//     very long text costs what its cell shows of it.
 //
 // Colours are TColor values (system colours resolve through ColorToRGB;
 // clDefault counts as black for pens and text, as white for brushes; clNone

@@ -90,7 +90,9 @@ void TGraphic::SaveToFile(const std::string& AFileName) const {
 }
 
 void TGraphic::LoadFromFile(const std::string& AFileName) {
-  TFileStream stream(AFileName, fmOpenRead | fmShareDenyNone);
+  // Only a regular file: a FIFO or a device named as a picture would block
+  // the open or never end.
+  TFileStream stream(AFileName, fmOpenRead | fmShareDenyNone | fmRegularFile);
   LoadFromStream(stream);
 }
 

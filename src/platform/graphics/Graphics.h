@@ -154,7 +154,8 @@ class TGraphic {
   // The bytes SaveToStream writes.
   std::string SaveToBytes() const;
   void LoadFromBytes(const std::string& ABytes);
-  // Stream errors (EFCreateError, EFOpenError) pass through.
+  // Stream errors (EFCreateError, EFOpenError) pass through.  LoadFromFile
+  // opens regular files only (EFOpenError for a pipe, device or socket).
   void SaveToFile(const std::string& AFileName) const;
   void LoadFromFile(const std::string& AFileName);
 };

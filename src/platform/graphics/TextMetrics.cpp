@@ -1,6 +1,8 @@
 // The deterministic text-metrics model (formulas in docs/text-metrics.md).
 #include "platform/graphics/TextMetrics.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/system/Utf8.h"
@@ -115,13 +117,47 @@ int TextHeight(const TFont& AFont) {
 }
 
 int TextWidth(const TFont& AFont, std::string_view AText) {
+  // One pass over the characters, nothing kept: measuring costs the same
+  // small amount per character whatever the text.
+  const int em = FontPixelSize(AFont);
+  const bool bold = (AFont.Style & fsBold) != 0;
   int width = 0;
-  for (const TChar& c : MeasureAll(AFont, AText)) width += c.Width;
+  size_t pos = 0;
+  while (pos < AText.size()) {
+    bool valid;
+    const char32_t c = NextChar(AText, pos, valid);
+    width += Measure(c, valid, em, bold).Width;
+  }
   if ((AFont.Style & fsItalic) != 0 && !AText.empty()) width += 1;
   return width;
 }
 
 TSize TextExtent(const TFont& AFont, std::string_view AText) { return {TextWidth(AFont, AText), TextHeight(AFont)}; }
+
+TTextSpan TextSpanWithin(const TFont& AFont, std::string_view AText, int AFrom, int ATo) {
+  const int em = FontPixelSize(AFont);
+  const bool bold = (AFont.Style & fsBold) != 0;
+  TTextSpan span;
+  span.Begin = span.End = AText.size();
+  int64_t x = 0;  // 64 bits: a long text is wider than an int counts
+  size_t pos = 0;
+  bool started = false;
+  while (pos < AText.size() && x < ATo) {
+    const size_t at = pos;
+    bool valid;
+    const char32_t c = NextChar(AText, pos, valid);
+    const int64_t right = x + Measure(c, valid, em, bold).Width;
+    if (!started && right > AFrom) {
+      started = true;
+      span.Begin = at;
+      span.Left = static_cast<int>(x);
+    }
+    x = right;
+    if (started) span.End = pos;
+  }
+  if (!started) span.Left = static_cast<int>(std::min<int64_t>(x, INT32_MAX));
+  return span;
+}
 
 int WrappedLineCount(const TFont& AFont, std::string_view AText, int AWidth) {
   int lines = 0;
@@ -139,7 +175,8 @@ int WrappedLineCount(const TFont& AFont, std::string_view AText, int AWidth) {
 }
 
 int WrappedTextHeight(const TFont& AFont, std::string_view AText, int AWidth) {
-  return WrappedLineCount(AFont, AText, AWidth) * TextHeight(AFont);
+  const int64_t height = int64_t{WrappedLineCount(AFont, AText, AWidth)} * TextHeight(AFont);
+  return static_cast<int>(std::min(height, kMaxWrappedTextHeight));
 }
 
 }  // namespace kv

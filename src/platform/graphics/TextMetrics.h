@@ -21,6 +21,7 @@
 // "other" character per byte.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/graphics/Fonts.h"
@@ -37,6 +38,17 @@ int TextWidth(const TFont& AFont, std::string_view AText);
 // Width and height of AText on one line.
 TSize TextExtent(const TFont& AFont, std::string_view AText);
 
+// The characters of AText (one line, drawn from pixel 0) that reach into
+// the pixels [AFrom, ATo): their bytes [Begin, End) and the pixel where the
+// first of them starts.  Drawing only these is what a clip rectangle shows
+// of a text far longer than its cell; the walk stops at ATo, so the cost
+// grows with the part shown, not with the whole text.
+struct TTextSpan {
+  size_t Begin = 0, End = 0;
+  int Left = 0;
+};
+TTextSpan TextSpanWithin(const TFont& AFont, std::string_view AText, int AFrom, int ATo);
+
 // The lines AText takes when word-wrapped into AWidth pixels, as a text
 // drawing routine with word breaks lays it out: "\r\n", "\n" and "\r" end a
 // line; a line breaks after the last blank that lets it fit; a word wider
@@ -44,7 +56,10 @@ TSize TextExtent(const TFont& AFont, std::string_view AText);
 // start a new line anywhere.  An empty text takes one line; a width of 0 or
 // less puts every character on a line of its own.
 int WrappedLineCount(const TFont& AFont, std::string_view AText, int AWidth);
-// WrappedLineCount times TextHeight.
+// WrappedLineCount times TextHeight, at most kMaxWrappedTextHeight (a text
+// of millions of lines in a large font is higher than positions reach; the
+// cap keeps sums of such heights in range for the callers to check).
+inline constexpr int64_t kMaxWrappedTextHeight = int64_t{1} << 30;
 int WrappedTextHeight(const TFont& AFont, std::string_view AText, int AWidth);
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -64,9 +65,23 @@ std::string Convert(std::string_view AInput, iconv_t cd, bool AFromUtf8, TUnmapp
   char* outPtr = out.data();
   size_t outLeft = out.size();
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  // The input goes to iconv a window at a time: after a character it cannot
+  // convert, iconv works through much of the input it was given again, so
+  // a text full of such characters (emoji, no-break spaces, byte-order
+  // marks in GBK) would cost the square of its length in one call.
+  constexpr size_t kWindow = 256;
   while (inLeft > 0) {
-    size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    if (r != static_cast<size_t>(-1)) break;
+    size_t window = std::min(inLeft, kWindow);
+    if (AFromUtf8)  // end the window on a character boundary
+      while (window < inLeft && (static_cast<unsigned char>(in[window]) & 0xC0) == 0x80) ++window;
+    size_t windowLeft = window;
+    size_t r = iconv(cd, &in, &windowLeft, &outPtr, &outLeft);
+    const bool inputEnds = window == inLeft;
+    inLeft -= window - windowLeft;
+    if (r != static_cast<size_t>(-1)) continue;
+    // A multi-byte sequence cut by the window's end: the next window
+    // starts with it.
+    if (errno == EINVAL && !inputEnds) continue;
     if (errno == E2BIG) {
       size_t used = static_cast<size_t>(outPtr - out.data());
       out.resize(out.size() * 2 + 16);

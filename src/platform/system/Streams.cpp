@@ -38,11 +38,24 @@ TFileStream::TFileStream(const std::string& AFileName, unsigned AMode) : FFileNa
   else if ((AMode & 3) == fmOpenWrite) flags |= O_WRONLY;
   else if ((AMode & 3) == fmOpenReadWrite) flags |= O_RDWR;
   else flags |= O_RDONLY;
+  const bool regularOnly = !create && (AMode & fmRegularFile) != 0;
+  // Opening a FIFO for reading waits for a writer: the open itself must not
+  // block before the kind of file is known.
+  if (regularOnly) flags |= O_NONBLOCK;
   FHandle = ::open(AFileName.c_str(), flags, 0644);
   if (FHandle < 0) {
     std::string reason = std::strerror(errno);
     if (create) throw EFCreateError("Cannot create file \"" + ShownName(AFileName) + "\". " + reason);
     throw EFOpenError("Cannot open file \"" + ShownName(AFileName) + "\". " + reason);
+  }
+  if (regularOnly) {
+    struct stat st;
+    if (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(FHandle);
+      FHandle = -1;
+      throw EFOpenError("Cannot open file \"" + ShownName(AFileName) + "\". It is not a regular file");
+    }
+    ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
   }
   bool exclusive = create || (AMode & 0xF0) == fmShareExclusive;
   if (exclusive && !LockFileExclusive(FHandle)) {

@@ -54,6 +54,10 @@ enum TFileMode : unsigned {
   fmOpenReadWrite = 0x0002,
   fmShareExclusive = 0x0010,
   fmShareDenyNone = 0x0040,
+  // With a read mode: only a regular file opens (a pipe, a device or a
+  // socket raises EFOpenError at once instead of blocking the open or the
+  // reads), for inputs that name a file to load, such as pictures.
+  fmRegularFile = 0x0100,
   fmCreate = 0xFF00,  // create or truncate, read and write, exclusive
 };
 

@@ -202,10 +202,12 @@ TEST_F(CardViewExport, CategoryRowsGetTheirSeparatorAndIndentTheirRows) {
 
   TRecordingProvider& p = *Export();
   // The category row begins the second layer: a 2-pixel strip in the
-  // category separator colour across the card, then its 19-pixel caption.
+  // category separator colour across the card over the top of its 19
+  // pixels, then its caption in the other 17 (the row grows by the layer
+  // separator width, 0 here).
   const TRect caption = AreaAt(p, Find(p, "Details"));
   EXPECT_EQ(caption.Top, 7 + 3 + 19 + 2);
-  EXPECT_EQ(caption.Height(), 19);
+  EXPECT_EQ(caption.Height(), 17);
   EXPECT_EQ(caption.Left, 7 + 3);
   EXPECT_EQ(caption.Right, 7 + 197) << "a category row without data: its caption spans the row";
   const int strip = RowAt(p, 7 + 3 + 19);
@@ -240,6 +242,51 @@ TEST_F(CardViewExport, CategoryRowsGetTheirSeparatorAndIndentTheirRows) {
   EXPECT_EQ(AreaAt(q, Find(q, "Details")).Left, 7 + 3 + 15);
   for (int c = 0; c < q.ColCount; ++c)
     for (int r = 0; r < q.RowCount; ++r) EXPECT_TRUE(q.Text(c, r) != "12" && q.Text(c, r) != "green");
+}
+
+TEST_F(CardViewExport, ACategoryRowWithASeparatorGrowsByTheLayerSeparatorWidth) {
+  // Name, then the category row Details, then Price in it: one row per
+  // layer, so no layer separators are drawn whatever their width; the
+  // category row still grows by that width, and its strip covers its top.
+  AddCardRow("Name");
+  TcxGridCardViewRow* details = AddCardRow("Details", rkCategory);
+  details->Options.ShowData = false;
+  TcxGridCardViewRow* price = AddCardRow("Price");
+  price->SetCategoryRow(details);
+  AddCard({Variant("Tea"), Variant(), Variant("12")});
+  Cards->OptionsCustomize.RowExpanding = false;
+  struct TCase {
+    int Category, Layer;
+    int RowHeight;  // of the category row: 19 + Layer
+    int Strip;      // the strip's height: Category, at most the row
+  } cases[] = {{2, 0, 19, 2}, {2, 5, 24, 2}, {6, 3, 22, 6}, {0, 4, 19, 0}, {40, 0, 19, 19}, {30, 12, 31, 30}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Category) + "/" + std::to_string(c.Layer));
+    TRecordingProvider::Kept().clear();
+    Cards->OptionsView.CategorySeparatorWidth = c.Category;
+    Cards->OptionsView.LayerSeparatorWidth = c.Layer;
+    TRecordingProvider& p = *Export();
+    const int rowTop = 7 + 3 + 19;
+    // Price follows the category row at once; the card ends 3 pixels below it.
+    const TRect priceData = AreaAt(p, Find(p, "12"));
+    EXPECT_EQ(priceData.Top, rowTop + c.RowHeight);
+    EXPECT_EQ(priceData.Height(), 19);
+    if (c.Strip < c.RowHeight) {
+      const TRect caption = AreaAt(p, Find(p, "Details"));
+      EXPECT_EQ(caption.Top, rowTop + c.Strip);
+      EXPECT_EQ(caption.Bottom, rowTop + c.RowHeight);
+    } else {
+      // A strip as high as the row leaves no room for the caption: it is
+      // not written, and nothing is upside down.
+      for (int col = 0; col < p.ColCount; ++col)
+        for (int r = 0; r < p.RowCount; ++r) EXPECT_NE(p.Text(col, r), "Details");
+    }
+    if (c.Strip > 0) {
+      const int strip = RowAt(p, rowTop);
+      ASSERT_GE(strip, 0);
+      EXPECT_EQ(Y(p, strip + 1), rowTop + c.Strip);
+    }
+  }
 }
 
 TEST_F(CardViewExport, LayerSeparatorsRunBetweenLayersInBothRowLayouts) {

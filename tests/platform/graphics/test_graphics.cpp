@@ -1,8 +1,14 @@
 // Colours and bitmaps of the platform: the system colour table, ColorToRGB,
 // the BMP writer (checked byte by byte and by the `file` program) and the
-// BMP loader on hand-made files of every supported form.
+// BMP loader on hand-made files of every supported form, hostile headers
+// refused before they cost memory or time, and files that are no regular
+// files refused at once.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -232,6 +238,98 @@ TEST(BitmapLoader, RejectsWhatIsNoBitmap) {
     TBitmap target(1, 1);
     EXPECT_THROW(target.LoadFromBytes(data), EInvalidGraphic);
     EXPECT_EQ(target.Width(), 1);  // left as it was
+  }
+}
+
+// Peak resident memory of the process so far, in kilobytes.
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Pads a hand-made file with zero bytes to ASize bytes.
+std::string PaddedTo(TBytes ABytes, size_t ASize) {
+  ABytes.Data.resize(std::max(ABytes.Data.size(), ASize), '\0');
+  return ABytes.Data;
+}
+
+TEST(BitmapLoader, HostileHeadersAreRefusedBeforeAnythingIsAllocated) {
+  // Each file is under a kilobyte, and each header asks for gigabytes: a
+  // pixel offset near 4 GiB, a picture far larger than the bytes after the
+  // header, run-length data of a few bytes for a quarter of a billion
+  // pixels, and an RLE size beyond the end of the file.
+  struct TCase {
+    const char* Name;
+    std::string Data;
+  } cases[] = {
+      {"offset near 4 GiB", PaddedTo(InfoBmp(16, 16, 24, 0, 0xFFFFFF00u), 822)},
+      {"offset past the end", PaddedTo(InfoBmp(1, 1, 24, 0, 900), 822)},
+      {"pixels beyond the file", PaddedTo(InfoBmp(16384, 16384, 24, 0, 54), 822)},
+      {"top-down pixels beyond the file", PaddedTo(InfoBmp(16384, -16384, 32, 0, 54), 822)},
+      {"tiny RLE for huge pixels", PaddedTo(InfoBmp(16384, 16384, 8, 1, 54 + 1024, 256, 2), 1024 + 54 + 2)},
+      {"RLE size past the end", PaddedTo(InfoBmp(8, 8, 8, 1, 54 + 1024, 256, 0x7FFFFFFF), 1100)},
+      {"palette count beyond 256", PaddedTo(InfoBmp(1, 1, 8, 0, 54, 0x80000000u), 822)},
+  };
+  const long peakBefore = PeakKilobytes();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBitmap target(1, 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(target.LoadFromBytes(c.Data), EInvalidGraphic);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count(), 200);
+    EXPECT_EQ(target.Width(), 1);
+  }
+  // None of them made the process grow by more than a few megabytes.
+  EXPECT_LT(PeakKilobytes() - peakBefore, 64 * 1024);
+}
+
+TEST(BitmapLoader, AGapBeforeThePixelsIsSkippedNotRead) {
+  // A legitimate gap of 1000 bytes between the header and the pixels.
+  TBytes b = InfoBmp(1, 1, 24, 0, 54 + 1000);
+  b.Data.append(1000, '\x55');
+  b.B(1).B(2).B(3).B(0);
+  TBitmap bmp;
+  bmp.LoadFromBytes(b.Data);
+  EXPECT_EQ(bmp.Pixel(0, 0), RGB(3, 2, 1));
+  // The same gap cut short by one byte is refused.
+  TBitmap cut;
+  EXPECT_THROW(cut.LoadFromBytes(b.Data.substr(0, 54 + 999)), EInvalidGraphic);
+}
+
+TEST(BitmapLoader, SparseRunLengthPicturesStillLoad) {
+  // 4000 x 4000 pixels, every row an end-of-line code: nothing but codes
+  // that each cover a whole row, as an encoder writes an empty picture.
+  TBytes rle;
+  for (int row = 0; row < 4000; ++row) rle.B(0).B(0);
+  rle.B(0).B(1);
+  TBytes b = InfoBmp(4000, 4000, 8, 1, 14 + 40 + 8, 2, static_cast<uint32_t>(rle.Data.size()));
+  b.D(0x000000).D(0xFFFFFF);
+  b.Data += rle.Data;
+  TBitmap bmp;
+  bmp.LoadFromBytes(b.Data);
+  EXPECT_EQ(bmp.Width(), 4000);
+  EXPECT_EQ(bmp.Height(), 4000);
+}
+
+TEST(BitmapFiles, OnlyRegularFilesAreOpened) {
+  testing::TScratchDir dir;
+  TBitmap(3, 2).SaveToFile(dir.File("ok.bmp"));
+  ASSERT_EQ(mkfifo(dir.File("fifo.bmp").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.File("folder.bmp"));
+  TBitmap bmp;
+  bmp.LoadFromFile(dir.File("ok.bmp"));
+  EXPECT_EQ(bmp.Width(), 3);
+  // A FIFO without a writer would block the open (and a device like
+  // /dev/zero would be read for ever): both are refused at once.
+  for (const std::string& name : {dir.File("fifo.bmp"), std::string("/dev/zero"), dir.File("folder.bmp")}) {
+    SCOPED_TRACE(name);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(bmp.LoadFromFile(name), EFOpenError);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
+              500);
+    EXPECT_EQ(bmp.Width(), 3);
   }
 }
 

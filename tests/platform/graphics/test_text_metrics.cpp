@@ -72,5 +72,47 @@ TEST(TextMetrics, WordWrapping) {
   }
 }
 
+TEST(TextMetrics, SpanOfTheCharactersWithinAPixelRange) {
+  TFont font = FontOf(9);  // "a" 7, "i" 4, wide 12
+  std::string emoji;
+  for (int i = 0; i < 40000; ++i) emoji += "\xF0\x9F\x98\x80";  // U+1F600, 7 pixels each
+  struct TCase {
+    std::string Text;
+    int From, To;
+    size_t Begin, End;
+    int Left;
+  } cases[] = {
+      {"abc", 0, 100, 0, 3, 0},            // all of it
+      {"abc", 7, 14, 1, 2, 7},             // exactly "b"
+      {"abc", 6, 8, 0, 2, 0},              // "a" and "b" each reach in
+      {"abc", -50, 1, 0, 1, 0},            // from before the start
+      {"abc", 50, 60, 3, 3, 21},           // past the end: nothing, starting at its width
+      {"中文字", 13, 20, 3, 6, 12},        // the second wide character
+      {"a\xFFi", 7, 11, 1, 2, 7},          // a byte that is no UTF-8 counts as one character
+      {emoji, 0, 100, 0, 15 * 4, 0},       // 15 emoji reach into 100 pixels
+      {emoji, 7000, 7014, 1000 * 4, 1002 * 4, 7000},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text.substr(0, 12) + " " + std::to_string(c.From) + ".." + std::to_string(c.To));
+    const TTextSpan span = TextSpanWithin(font, c.Text, c.From, c.To);
+    EXPECT_EQ(span.Begin, c.Begin);
+    EXPECT_EQ(span.End, c.End);
+    EXPECT_EQ(span.Left, c.Left);
+  }
+  EXPECT_EQ(TextWidth(font, emoji), 40000 * 7);
+}
+
+TEST(TextMetrics, WrappedHeightsOfHugeTextsStayInRange) {
+  // A million words, each on a line of its own in a 1,000-point font
+  // ("ab" is 1,334 pixels wide, a blank 334): 1.7 billion pixels, more
+  // than positions may reach, so the height is capped.
+  TFont font = FontOf(1000);
+  std::string words;
+  for (int i = 0; i < 1000000; ++i) words += "ab ";
+  EXPECT_EQ(WrappedLineCount(font, words, 1400), 1000000);
+  EXPECT_EQ(WrappedTextHeight(font, words, 1400), kMaxWrappedTextHeight);
+  EXPECT_EQ(WrappedTextHeight(font, "ab ab", 1400), 2 * TextHeight(font));
+}
+
 }  // namespace
 }  // namespace kv

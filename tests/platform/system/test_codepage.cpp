@@ -1,6 +1,8 @@
 // Code-page conversions, and what invalid UTF-8 becomes in them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/system/CodePage.h"
 
 namespace kv {
@@ -71,4 +73,38 @@ TEST(CodePage, EncodedLengthAgreesWithEncoding) {
 }
 
 }  // namespace
+TEST(CodePage, LongTextsOfUnmappableCharactersConvertInLinearTime) {
+  // 40,000 characters GBK lacks become 40,000 "?"; a text twice as long
+  // takes about twice as long (a whole second for one cell was the fault).
+  auto timed = [](const std::string& AText, std::string& AOut) {
+    const auto start = std::chrono::steady_clock::now();
+    AOut = EncodeText(AText, 936);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (const char* unmappable : {"\xF0\x9F\x98\x80", "\xE2\x80\xAE", "\xC2\xA0", "\xEF\xBB\xBF"}) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += std::string(unmappable) + (i % 1000 == 0 ? "中" : "");
+    std::string out;
+    const double once = timed(text, out);
+    EXPECT_EQ(out.size(), 40000u + 40 * 2);
+    EXPECT_EQ(out.substr(0, 3), "?\xD6\xD0");
+    EXPECT_EQ(EncodedLength(text, 936), out.size());
+    EXPECT_LT(once, 0.5) << unmappable;
+  }
+}
+
+TEST(CodePage, MultiByteSequencesSurviveEveryPlaceInALongText) {
+  // GBK texts of two-byte characters after 0 to 3 one-byte ones, long
+  // enough to be converted in pieces: whatever the pieces, every
+  // character comes back.
+  for (int lead = 0; lead < 4; ++lead) {
+    std::string utf8 = std::string(static_cast<size_t>(lead), 'a');
+    for (int i = 0; i < 700; ++i) utf8 += i % 7 ? "中" : "x";
+    const std::string gbk = EncodeText(utf8, 936);
+    EXPECT_EQ(DecodeText(gbk, 936), utf8) << lead;
+    // A cut last character is replaced, the rest kept.
+    EXPECT_EQ(DecodeText(gbk.substr(0, gbk.size() - 1), 936), utf8.substr(0, utf8.size() - 3) + "?") << lead;
+  }
+}
+
 }  // namespace kv
