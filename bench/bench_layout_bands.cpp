@@ -15,8 +15,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/ExportForm.h"
-#include "app/Layout.h"
+#include "library/job/ExportForm.h"
+#include "layout/Layout.h"
 #include "export/GridExport.h"
 #include "library/LibraryStartup.h"
 #include "platform/Files.h"

@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "app/CursesScreen.h"
-#include "app/ExportForm.h"
-#include "app/Layout.h"
+#include "library/job/ExportForm.h"
+#include "layout/Layout.h"
 #include "gridpack/BandedTableView.h"
 #include "gridpack/DataSummary.h"
 #include "gridpack/EditProperties.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/DemoData.h"
-#include "app/ExportForm.h"
-#include "app/Layout.h"
+#include "library/job/ExportForm.h"
+#include "layout/Layout.h"
 #include "gridpack/BandedTableView.h"
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/DBCardView.h"

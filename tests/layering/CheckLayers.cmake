@@ -14,8 +14,9 @@ set(KV_LAYERS
     "dbf|3|dbf/XBase.h"
     "writers|3|writers/xls/XLSExportProvider.h"
     "commands|4|commands/ExportPrompt.h"
-    "library|5|library/Exports.h"
-    "app|6|app/CommandLine.h")
+    "layout|5|layout/Layout.h"
+    "library|6|library/Exports.h"
+    "app|7|app/CommandLine.h")
 
 file(MAKE_DIRECTORY ${WORK})
 set(failures "")

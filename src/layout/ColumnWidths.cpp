@@ -3,7 +3,7 @@
 // number or date as "###" in a workbook.
 #include <algorithm>
 
-#include "app/Layout.h"
+#include "layout/Layout.h"
 #include "gridpack/DataController.h"
 #include "gridpack/EditProperties.h"
 #include "gridpack/TableView.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Layout.h"
+#include "layout/Layout.h"
 
 namespace kv {
 class TField;

@@ -2,7 +2,7 @@
 // grouping and styles, summaries and the preview (bands: LayoutBands.cpp).
 #include <algorithm>
 
-#include "app/LayoutParts.h"
+#include "layout/LayoutParts.h"
 #include "gridpack/BandedTableView.h"
 #include "gridpack/DBTableView.h"
 #include "gridpack/DataController.h"

@@ -1,7 +1,7 @@
 // Applying a chart layout to a data-bound chart view: the category field,
 // the series (given, or every numeric field but the category), the diagram
 // kind, title, legend position and size.
-#include "app/Layout.h"
+#include "layout/Layout.h"
 #include "gridpack/DBChartView.h"
 #include "platform/DB.h"
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/Layout.h"
+#include "layout/Layout.h"
 #include "platform/Files.h"
 #include "platform/Streams.h"
 

@@ -3,7 +3,7 @@
 // (band, row, rows spanned).
 #include <unordered_map>
 
-#include "app/LayoutParts.h"
+#include "layout/LayoutParts.h"
 #include "gridpack/BandedTableView.h"
 
 namespace kv::app {

@@ -1,6 +1,6 @@
 // Applying a card layout to a card view: options, view styles, and the rows
 // with their kinds, places, categories, editors and styles.
-#include "app/LayoutParts.h"
+#include "layout/LayoutParts.h"
 #include "gridpack/CardView.h"
 #include "gridpack/DBTableView.h"
 #include "platform/DB.h"

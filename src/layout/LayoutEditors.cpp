@@ -1,6 +1,6 @@
 // Editors of the view's columns: the kind a field's type gets, and editor
 // properties made for a kind and a field.
-#include "app/LayoutParts.h"
+#include "layout/LayoutParts.h"
 #include "gridpack/EditProperties.h"
 #include "platform/DB.h"
 #include "platform/DBFields.h"
