@@ -6,7 +6,7 @@
 set -euo pipefail
 level=${1:-build}
 pkgs=(g++ cmake make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libncurses-dev
-      libcairo2-dev libpango1.0-dev fonts-wqy-zenhei libreoffice-dev)
+      libcairo2-dev libpango1.0-dev fonts-wqy-zenhei libreoffice-dev dpkg-dev)
 if [[ $level == test || $level == bench ]]; then
   pkgs+=(python3 python3-xlrd python3-olefile python3-dbfread python3-lxml xsltproc antiword catdoc poppler-utils
          libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-base-drivers

@@ -193,7 +193,7 @@ std::string UsageText() {
   const TExportOptionInfo* options = ExportOptionTable(count);
   for (std::size_t i = 0; i < count; ++i) {
     std::string line = "  " + Spelling(options[i]);
-    line += std::string(line.size() < 30 ? 30 - line.size() : 1, ' ');
+    line += std::string(line.size() < 32 ? 32 - line.size() : 1, ' ');
     text += line + options[i].Help + "\n";
   }
   return text +

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -21,26 +22,42 @@ using testing::RunProgram;
 using testing::TRun;
 using testing::TScratchDir;
 
-// Whether the office's word processor can be started (the Word export needs it).
+// Whether the office's word processor and antiword can be started (the Word
+// export and its check need them).
 bool OfficeOnPath() {
+  if (::access("/usr/bin/antiword", X_OK) != 0) return false;
   for (const char* folder : {"/usr/bin/", "/usr/local/bin/"})
     if (::access((std::string(folder) + "soffice").c_str(), X_OK) == 0) return true;
   return false;
 }
 
+// The text of a Word document as antiword reads it.
+std::string Antiword(const std::string& AFileName) {
+  std::string text;
+  if (std::FILE* pipe = ::popen(("antiword -w 0 '" + AFileName + "'").c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0) << AFileName;
+  }
+  EXPECT_GT(text.size(), 1000u) << text;  // a header and 120 rows
+  return text;
+}
+
 TEST(JobAndCommandLine, WriteTheSameBytesInEveryFormat) {
   TScratchDir dir;
-  const std::string database = dir.File("shop.db");
-  app::CreateDemoDatabase(database, 120);
+  const std::string data = dir.File("shop.db");
+  app::CreateDemoDatabase(data, 120);
   app::WriteDemoLayout(dir.File("orders.layout.json"), app::DemoOrdersLayout);
-  std::filesystem::create_directory(dir.File("cli"));
-  std::filesystem::create_directory(dir.File("job"));
+  // Both write the same path (pages and documents name their file inside);
+  // the program's files are moved aside before the job writes.
+  const std::string work = dir.File("work"), saved = dir.File("saved");
   const struct {
     const char* Format;
     std::vector<std::string> Options;  // besides the data, the format and the output
     std::vector<std::string> Files;    // what the export writes
   } cases[] = {
-      {"dbf", {}, {"out.dbf"}},
+      {"dbf", {}, {"out.dbf", "out.dbt"}},
       {"xls", {"--layout", dir.File("orders.layout.json"), "--totals"}, {"out.xls"}},
       {"xls", {"--xls-formats", "builtin"}, {"out.xls"}},
       {"txt", {"--separator", ";", "--prefix", "[", "--suffix", "]"}, {"out.txt"}},
@@ -51,20 +68,25 @@ TEST(JobAndCommandLine, WriteTheSameBytesInEveryFormat) {
       {"sqlite", {"--into", "copy"}, {"out.db"}},
   };
   for (const auto& c : cases) {
+    const bool database = std::string(c.Format) == "sqlite";
     if (std::string(c.Format) == "doc" && !OfficeOnPath()) continue;
-    for (const char* side : {"cli", "job"})
-      if (std::string(c.Format) == "sqlite") dir.Write(std::string(side) + "/out.db", "");
-    std::vector<std::string> args = {"export", "--db", database, "--table", "orders", "--format", c.Format,
-                                     "--output", dir.File("cli/out")};
-    if (std::string(c.Format) == "sqlite") args.back() = dir.File("cli/out.db");
+    for (const std::string& folder : {work, saved}) {
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directory(folder);
+    }
+    const std::string output = work + (database ? "/out.db" : "/out");
+    if (database) dir.Write("work/out.db", "");
+    std::vector<std::string> args = {"export", "--db", data, "--table", "orders", "--format", c.Format,
+                                     "--output", output};
     args.insert(args.end(), c.Options.begin(), c.Options.end());
     TRun cli = RunProgram(args, dir);
     ASSERT_EQ(cli.Code, 0) << c.Format << ": " << cli.Err;
+    for (const std::string& file : c.Files) std::filesystem::rename(work + "/" + file, saved + "/" + file);
+    if (database) dir.Write("work/out.db", "");
 
     std::unique_ptr<kvp_job, decltype(&kvp_job_free)> job(kvp_job_new(), &kvp_job_free);
-    const std::string output = std::string(c.Format) == "sqlite" ? dir.File("job/out.db") : dir.File("job/out");
     std::vector<std::pair<std::string, std::string>> options = {
-        {"db", database}, {"table", "orders"}, {"format", c.Format}, {"output", output}};
+        {"db", data}, {"table", "orders"}, {"format", c.Format}, {"output", output}};
     for (size_t i = 0; i < c.Options.size(); ++i) {
       const std::string name = c.Options[i].substr(2);
       if (name == "totals")
@@ -76,21 +98,18 @@ TEST(JobAndCommandLine, WriteTheSameBytesInEveryFormat) {
       ASSERT_EQ(kvp_job_set(job.get(), name.c_str(), value.c_str()), KVP_WRITTEN) << name;
     ASSERT_EQ(kvp_job_run(job.get()), KVP_WRITTEN) << c.Format << ": " << kvp_job_message(job.get());
     EXPECT_EQ(kvp_job_records(job.get()), 120);
+    // The program's line is the job's message after "kvpublic: ".
+    EXPECT_EQ(cli.Out, "kvpublic: " + std::string(kvp_job_message(job.get())) + "\n") << c.Format;
 
     for (const std::string& file : c.Files) {
-      ASSERT_TRUE(FileExists(dir.File("cli/" + file))) << file;
-      EXPECT_EQ(ReadFileBytes(dir.File("cli/" + file)), ReadFileBytes(dir.File("job/" + file)))
-          << c.Format << ": " << file;
-    }
-    // The program's line is the job's message after "kvpublic: ", with the
-    // folder it wrote into.
-    std::string said = kvp_job_message(job.get());
-    const std::string jobFolder = dir.File("job"), cliFolder = dir.File("cli");
-    said.replace(said.find(jobFolder), jobFolder.size(), cliFolder);
-    EXPECT_EQ(cli.Out, "kvpublic: " + said + "\n") << c.Format;
-    for (const std::string& name : {std::string("cli"), std::string("job")}) {
-      std::filesystem::remove_all(dir.File(name));
-      std::filesystem::create_directory(dir.File(name));
+      const std::string bytes = ReadFileBytes(saved + "/" + file);
+      EXPECT_FALSE(bytes.empty()) << file;
+      // The office stamps every document it saves with the time: two Word
+      // documents are compared by the text antiword reads from them.
+      if (std::string(c.Format) == "doc")
+        EXPECT_EQ(Antiword(saved + "/" + file), Antiword(work + "/" + file));
+      else
+        EXPECT_TRUE(bytes == ReadFileBytes(work + "/" + file)) << c.Format << ": " << file << " differs";
     }
   }
 }

@@ -585,7 +585,7 @@ TEST(ExportForm, DetailLevelFromTheSameDatabaseOrACsvBesideTheLayout) {
       "caption": "明细"}})");
   app::CreateDemoDatabase(dir.File("shop.db"), 5);
 
-  app::TExportRequest fromDb;
+  TExportOptions fromDb;
   fromDb.Database = dir.File("shop.db");
   fromDb.Table = "orders";
   fromDb.Layout = dir.File("db.json");
@@ -606,7 +606,7 @@ TEST(ExportForm, DetailLevelFromTheSameDatabaseOrACsvBesideTheLayout) {
   EXPECT_EQ(master->DetailGridViews(1, 0)->DataController()->RecordCount(), 1);
   EXPECT_EQ(master->DetailGridViews(4, 0)->DataController()->RecordCount(), 0);
 
-  app::TExportRequest fromCsv;
+  TExportOptions fromCsv;
   dir.Write("orders.csv", "id,customer\n1,甲\n2,乙\n3,丙\n");
   fromCsv.Csv = dir.File("orders.csv");
   fromCsv.Layout = dir.File("csv.json");

@@ -120,6 +120,11 @@ class TJobRun {
   void Report(TExportStage AStage, long long ADone, long long ATotal) const {
     if (FJob.Progress && !FJob.Progress(AStage, ADone, ATotal)) throw TJobCancelled();
   }
+  // Sets the result and the lines; the notes stay.
+  void Finish(TExportResult AResult, std::vector<std::string> ALines) {
+    FOutcome.Result = AResult;
+    FOutcome.Lines = std::move(ALines);
+  }
   void RunDatabase(TcxGrid& AGrid, const TDataSet& AData);
   void WriteFile(const TExportTarget& ATarget, TcxGrid& AGrid, TcxCustomGridView& AView);
 
@@ -138,7 +143,7 @@ std::string TJobRun::KeptLine() const {
 void TJobRun::Execute() {
   const std::string usage = CheckExportOptions(FOptions);
   if (!usage.empty()) {
-    FOutcome = Outcome(TExportResult::Usage, {usage});
+    Finish(TExportResult::Usage, {usage});
     return;
   }
   const TExportTarget& target = *FindExportTarget(FOptions.Format);
@@ -178,7 +183,7 @@ void TJobRun::Execute() {
     const bool replace = FOptions.Overwrite == TOverwrite::Yes ||
                          (FOptions.Overwrite == TOverwrite::Ask && FJob.AskOverwrite && FJob.AskOverwrite(existing));
     if (!replace) {
-      FOutcome = Outcome(TExportResult::NothingWritten, {"nothing written: \"" + existing + "\" exists and was kept"});
+      Finish(TExportResult::NothingWritten, {"nothing written: \"" + existing + "\" exists and was kept"});
       return;
     }
   }
@@ -194,12 +199,12 @@ void TJobRun::Execute() {
   } catch (const std::exception& e) {
     // A writer that failed replaced nothing; one that reports what it had to
     // leave out (a workbook's cut rows) has put its file in place.
-    FOutcome = Outcome(TExportResult::Error, {TApplication::ExceptionMessage(e)});
+    Finish(TExportResult::Error, {TApplication::ExceptionMessage(e)});
     if (!(FileIdentity(FFileName) != FBefore)) FOutcome.Lines.push_back("nothing written: " + KeptLine());
     return;
   }
   if (!ui.Notices.empty()) {  // the library gave up with a notice
-    FOutcome = Outcome(TExportResult::Error, {});
+    Finish(TExportResult::Error, {});
     for (const std::string& notice : ui.Notices) FOutcome.Lines.push_back("nothing written: " + notice);
     return;
   }
@@ -259,13 +264,13 @@ void TJobRun::RunDatabase(TcxGrid& AGrid, const TDataSet& AData) {
   try {
     dialog->BtnOKClick();
   } catch (const std::exception& e) {
-    FOutcome = Outcome(TExportResult::Error, {});
+    Finish(TExportResult::Error, {});
     for (const std::string& notice : ui.Notices) AppendLines(FOutcome.Lines, notice);
     FOutcome.Lines.push_back(TApplication::ExceptionMessage(e));
     return;
   }
   if (!ui.Notices.empty()) {
-    FOutcome = Outcome(TExportResult::Error, {});
+    Finish(TExportResult::Error, {});
     for (const std::string& notice : ui.Notices) AppendLines(FOutcome.Lines, notice);
     return;
   }

@@ -21,23 +21,23 @@ using T = TExportOptionInfo;
 
 // The options, in the order of the usage text.
 const TExportOptionInfo kOptions[] = {
-    {"db", "FILE", T::Text, &TExportOptions::Database, "the SQLite database to read, with --table or --query"},
+    {"db", "FILE", T::Text, &TExportOptions::Database, "the SQLite database, with --table or --query"},
     {"table", "NAME", T::Text, &TExportOptions::Table, "the table of --db to export"},
     {"query", "SQL", T::Text, &TExportOptions::Query, "the query of --db whose rows are exported"},
-    {"csv", "FILE", T::Text, &TExportOptions::Csv, "a CSV file with a header row to export (\"-\": standard input)"},
+    {"csv", "FILE", T::Text, &TExportOptions::Csv, "a CSV file with a header row (\"-\": stdin)"},
     {"encoding", "utf-8|gbk|gb18030", T::Text, &TExportOptions::Encoding,
-     "the encoding of --csv and of --format csv (default utf-8)"},
+     "of --csv and of --format csv (default utf-8)"},
     {"layout", "FILE.json", T::Text, &TExportOptions::Layout, "the view's layout (default: one banded view)"},
     {"format", "FORMAT", T::Text, &TExportOptions::Format, "the format to write (see formats below)"},
-    {"output", "PATH", T::Text, &TExportOptions::Output, "the file to write; the format's extension is added"},
+    {"output", "PATH", T::Text, &TExportOptions::Output, "the file to write; its extension is added"},
     {"separator", "TEXT", T::MayBeEmpty, &TExportOptions::Separator, "txt: a text between cells (may be empty)"},
     {"prefix", "TEXT", T::MayBeEmpty, &TExportOptions::Prefix, "txt: a text before every cell"},
     {"suffix", "TEXT", T::MayBeEmpty, &TExportOptions::Suffix, "txt: a text after every cell"},
-    {"totals", "", T::Flag, nullptr, "the footer with the totals of the grid menu's \"合计\""},
-    {"into", "TABLE", T::Text, &TExportOptions::Into, "sqlite: the table to create in the database --output"},
+    {"totals", "", T::Flag, nullptr, "the footer with the grid menu's \"合计\" totals"},
+    {"into", "TABLE", T::Text, &TExportOptions::Into, "sqlite: the table to create in --output"},
     {"xls-formats", "display|builtin", T::Text, &TExportOptions::XlsFormats,
-     "xls: numbers as the grid shows them (display, default) or built-in formats"},
-    {"overwrite", "yes|no", T::YesNo, nullptr, "whether an existing file is replaced"},
+     "xls: numbers as the grid shows them or built-in"},
+    {"overwrite", "yes|no", T::YesNo, nullptr, "replace an existing file, or keep it"},
 };
 
 std::string Dashed(const std::string& AName) { return "--" + AName; }
