@@ -9,6 +9,7 @@
 #   share/man/man1/kvpublic.1, share/doc/kvpublic/
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
+set(KV_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kvpublic)
 
 install(TARGETS kvpublic_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS kvpublic_shared LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
@@ -42,9 +43,9 @@ install(FILES ${CMAKE_BINARY_DIR}/KvPublicConfig.cmake ${CMAKE_BINARY_DIR}/KvPub
         DESTINATION ${KV_CMAKE_DIR})
 
 install(FILES ${CMAKE_SOURCE_DIR}/docs/kvpublic.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md")
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${KV_DOC_DIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${KV_DOC_DIR} FILES_MATCHING PATTERN "*.md")
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${KV_DOC_DIR}/examples)
 
 # The Debian package: its dependencies worked out from the libraries the
 # program and the library link (dpkg-shlibdeps); the word processor that the

@@ -8,6 +8,7 @@ exporting the demo database to a workbook and a page, which xlrd and lxml
 read back."""
 import glob
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -96,7 +97,8 @@ def main():
         man = run(["man", "-l", "-Tutf8", os.path.join(prefix, "share/man/man1/kvpublic.1")],
                   env=dict(os.environ, MANWIDTH="80")) if os.path.exists("/usr/bin/man") else None
         if man is not None:
-            check("kvpublic export" in man.stdout, "the man page renders")
+            text = re.sub(r".\x08", "", man.stdout)  # bold and underline as overstrikes
+            check("kvpublic export" in text and "EXIT STATUS" in text, "the man page renders")
 
         # The shared library exports its interfaces and nothing else.
         symbols = run(["nm", "-D", "--defined-only", real]).stdout.split("\n")
@@ -147,15 +149,22 @@ def main():
              os.path.join(libdir, f"libkvpublic.so.{major}"), database, out], env=run_env)
         read_outputs(out, "py", records)
 
-        # The three give the same bytes as the program.
+        # The three give the same bytes as the program writing the same
+        # names (a workbook's sheet and a page's title come from its name).
         program = os.path.join(prefix, "bin", "kvpublic")
-        run([program, "export", "--db", database, "--table", "orders", "--format", "xls", "--output",
-             os.path.join(out, "orders-cli.xls")], env=run_env)
-        cli = open(os.path.join(out, "orders-cli.xls"), "rb").read()
+        cli_out = os.path.join(tmp, "cli")
+        os.mkdir(cli_out)
         for stem in ("c", "cpp", "py"):
-            path = os.path.join(out, f"orders-{stem}.xls")
-            if os.path.exists(path):
-                check(open(path, "rb").read() == cli, f"the {stem} example's workbook is the program's, byte for byte")
+            for fmt in ("xls", "html"):
+                name = f"orders-{stem}.{fmt}"
+                run([program, "export", "--db", database, "--table", "orders", "--format", fmt, "--output",
+                     os.path.join(cli_out, name)], env=run_env)
+                path = os.path.join(out, name)
+                if os.path.exists(path) and os.path.exists(os.path.join(cli_out, name)):
+                    # A page names its own file in its title.
+                    mine = open(path, "rb").read().replace(out.encode(), b"FOLDER")
+                    theirs = open(os.path.join(cli_out, name), "rb").read().replace(cli_out.encode(), b"FOLDER")
+                    check(mine == theirs, f"{name} of the {stem} example is the program's, byte for byte")
 
     if FAILURES:
         print("\n".join(FAILURES))
