@@ -43,6 +43,7 @@ def main():
             for library in ("libsqlite3", "libcairo2", "libpango", "libc6", "libstdc++6"):
                 check(library in depends, f"Depends names {library}: {depends}")
             check("libreoffice-writer" in fields.get("Recommends", ""), f"Recommends: {fields.get('Recommends')}")
+            print(f"{os.path.basename(packages[0])}: Depends: {depends}; Recommends: {fields.get('Recommends')}")
             files = run(["dpkg-deb", "-c", packages[0]])
             for name in ("./usr/bin/kvpublic", "libkvpublic.so.0 -> libkvpublic.so.", "libkvpublic.so -> libkvpublic.so.0",
                          "/libkvpublic.a", "./usr/include/kvpublic/kvpublic.h", "./usr/include/kvpublic/exports.h",
