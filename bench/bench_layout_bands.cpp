@@ -15,7 +15,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/ExportForm.h"
+#include "library/job/ExportForm.h"
+#include "layout/Layout.h"
 #include "export/GridExport.h"
 #include "layout/Layout.h"
 #include "library/LibraryStartup.h"

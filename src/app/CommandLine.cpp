@@ -10,36 +10,15 @@
 #include "app/TerminalGrid.h"
 #include "app/demo/DemoData.h"
 #include "library/LibraryStartup.h"
-#include "platform/system/CodePage.h"
 #include "platform/system/Files.h"
 #include "platform/ui/Forms.h"
-#include "writers/xls/XLSExportProvider.h"
 
 namespace kv::app {
 
 namespace {
 
-// The options of `export` that take a value, and where each goes.
-struct TValueOption {
-  const char* Name;
-  std::string TExportRequest::*Target;
-  bool TextFormat = false;  // a text-format option: txt only, may be empty
-};
-
-const TValueOption ExportOptions[] = {
-    {"--db", &TExportRequest::Database},         {"--table", &TExportRequest::Table},
-    {"--query", &TExportRequest::Query},         {"--csv", &TExportRequest::Csv},
-    {"--layout", &TExportRequest::Layout},       {"--format", &TExportRequest::Format},
-    {"--output", &TExportRequest::Output},       {"--separator", &TExportRequest::Separator, true},
-    {"--prefix", &TExportRequest::Prefix, true}, {"--suffix", &TExportRequest::Suffix, true},
-    {"--into", &TExportRequest::Into},
-    {"--size", &TExportRequest::Size},
-    {"--encoding", &TExportRequest::Encoding},
-    {"--xls-formats", &TExportRequest::XlsFormats},
-};
-
-// The program's version.
-constexpr const char* kVersion = "0.1.0";
+// The program's version: the library's.
+const char* Version() { return KvPublicVersion(); }
 
 bool IsHelp(const std::string& AArg) { return AArg == "--help" || AArg == "-h"; }
 
@@ -47,11 +26,19 @@ bool IsHelp(const std::string& AArg) { return AArg == "--help" || AArg == "-h"; 
 // layout only) or `paint` (the data, the layout, --output, --size, --expand).
 enum class TParseFor { Export, Grid, Paint };
 
-// Options of `export` that `paint` does not take.
-bool ExportOnly(const std::string& AOption) {
-  return AOption == "--format" || AOption == "--yes" || AOption == "--no" || AOption == "--separator" ||
-         AOption == "--prefix" || AOption == "--suffix" || AOption == "--totals" || AOption == "--into" ||
-         AOption == "--encoding" || AOption == "--xls-formats";
+// The options of `grid` (and with --output, --size and --expand of `paint`):
+// the data and the layout.
+bool IsDataOption(const std::string& AOption) {
+  return AOption == "--db" || AOption == "--table" || AOption == "--query" || AOption == "--csv" ||
+         AOption == "--layout";
+}
+
+// How the command line spells an option of the job's table.
+std::string Spelling(const TExportOptionInfo& AInfo) {
+  if (AInfo.Kind == TExportOptionInfo::YesNo) return "--yes | --no";
+  std::string text = std::string("--") + AInfo.Name;
+  if (*AInfo.Placeholder) text += std::string(" ") + AInfo.Placeholder;
+  return text;
 }
 
 // The options of `export`, `grid` or `paint`.
@@ -59,7 +46,6 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs, TParseFor AFor
   const bool AGrid = AFor == TParseFor::Grid, APaint = AFor == TParseFor::Paint;
   TExportRequest request;
   std::vector<std::string> seen;
-  std::string textFormatOption;  // the first text-format option given
   for (size_t i = 1; i < AArgs.size(); ++i) {
     std::string arg = AArgs[i];
     std::string value;
@@ -74,35 +60,33 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs, TParseFor AFor
     }
     for (const std::string& s : seen)
       if (s == arg) throw EUsageError("option " + arg + " is given twice");
-    if ((APaint && ExportOnly(arg)) || (!APaint && (arg == "--size" || arg == "--expand")))
+    // The job's option of that name; --yes and --no stand for "overwrite".
+    const bool yesNo = arg == "--yes" || arg == "--no";
+    const TExportOptionInfo* option =
+        yesNo ? FindExportOption("overwrite") : arg.rfind("--", 0) == 0 ? FindExportOption(arg.substr(2)) : nullptr;
+    if (option && option->Kind == TExportOptionInfo::YesNo && !yesNo) option = nullptr;  // spelled --yes / --no
+    const bool paintOnly = arg == "--size" || arg == "--expand";
+    if ((APaint && option && !IsDataOption(arg) && arg != "--output") || (!APaint && paintOnly))
       throw EUsageError("option " + arg + " does not go with " + AArgs[0]);
-    if (arg == "--expand") {
-      if (inlineValue) throw EUsageError("option --expand takes no value");
-      request.Expand = true;
-      seen.push_back(arg);
-      continue;
-    }
-    if (arg == "--totals" && !AGrid) {
-      if (inlineValue) throw EUsageError("option " + arg + " takes no value");
-      request.Totals = true;
-      seen.push_back(arg);
-      continue;
-    }
-    if ((arg == "--yes" || arg == "--no") && !AGrid) {
-      if (inlineValue) throw EUsageError("option " + arg + " takes no value");
-      if (request.Overwrite != TOverwrite::Ask) throw EUsageError("--yes and --no cannot be used together");
-      request.Overwrite = arg == "--yes" ? TOverwrite::Yes : TOverwrite::No;
-      seen.push_back(arg);
-      continue;
-    }
-    const TValueOption* option = nullptr;
-    for (const TValueOption& o : ExportOptions)
-      if (arg == o.Name) option = &o;
-    if (AGrid && option && option->Target != &TExportRequest::Database && option->Target != &TExportRequest::Table &&
-        option->Target != &TExportRequest::Query && option->Target != &TExportRequest::Csv &&
-        option->Target != &TExportRequest::Layout)
+    if (AGrid && option && !IsDataOption(arg)) {
+      // The flags of export are no options of grid at all.
+      if (option->Kind == TExportOptionInfo::Flag || yesNo) throw EUsageError("unknown option " + arg);
       throw EUsageError("option " + arg + " goes with export, not with grid");
-    if (!option) {
+    }
+    seen.push_back(arg);
+    if (arg == "--expand" || (option && option->Kind == TExportOptionInfo::Flag) || yesNo) {
+      if (inlineValue) throw EUsageError("option " + arg + " takes no value");
+      if (arg == "--expand") {
+        request.Expand = true;
+      } else if (yesNo) {
+        if (request.Overwrite != TOverwrite::Ask) throw EUsageError("--yes and --no cannot be used together");
+        SetExportOption(request, option->Name, arg == "--yes" ? "yes" : "no");
+      } else {
+        SetExportOption(request, option->Name, "1");
+      }
+      continue;
+    }
+    if (!option && arg != "--size") {
       if (arg.rfind("-", 0) == 0) throw EUsageError("unknown option " + arg);
       throw EUsageError("unexpected argument \"" + arg + "\"");
     }
@@ -110,50 +94,25 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs, TParseFor AFor
       if (i + 1 >= AArgs.size()) throw EUsageError("option " + arg + " needs a value");
       value = AArgs[++i];
     }
-    if (value.empty() && !option->TextFormat) throw EUsageError("option " + arg + " needs a value");
-    if (option->TextFormat && textFormatOption.empty()) textFormatOption = arg;
-    request.*(option->Target) = value;
-    seen.push_back(arg);
+    if (arg == "--size") {
+      if (value.empty()) throw EUsageError("option --size needs a value");
+      request.Size = value;
+      continue;
+    }
+    const std::string error = SetExportOption(request, option->Name, value.c_str());
+    if (!error.empty()) throw EUsageError(error);
   }
 
-  bool fromDb = !request.Database.empty(), fromCsv = !request.Csv.empty();
-  if (fromDb && fromCsv) throw EUsageError("give either --db or --csv, not both");
-  if (!fromDb && !fromCsv) throw EUsageError("the data to export is missing: give --db FILE or --csv FILE");
-  if (fromDb && request.Table.empty() && request.Query.empty())
-    throw EUsageError("--db needs --table NAME or --query SQL");
-  if (!request.Table.empty() && !request.Query.empty()) throw EUsageError("give either --table or --query, not both");
-  if (fromCsv && (!request.Table.empty() || !request.Query.empty()))
-    throw EUsageError("--table and --query go with --db, not with --csv");
-  if (AGrid) return request;
-  if (APaint) {
-    if (request.Output.empty()) throw EUsageError("--output FORM.png is missing");
+  if (AGrid || APaint) {
+    const std::string error = CheckExportData(request);
+    if (!error.empty()) throw EUsageError(error);
+    if (APaint && request.Output.empty()) throw EUsageError("--output FORM.png is missing");
     return request;
   }
-  if (request.Format.empty()) throw EUsageError("--format is missing (" + SupportedFormats() + ")");
-  if (!FindExportFormat(request.Format))
-    throw EUsageError("unknown format \"" + request.Format + "\" (supported: " + SupportedFormats() + ")");
-  if (request.Output.empty()) throw EUsageError("--output PATH is missing");
-  const std::string outputName = ExtractFileName(request.Output);
-  if (outputName.empty() || outputName == "." || outputName == "..")
-    throw EUsageError("--output \"" + request.Output + "\" names a folder, not a file");
-  if (!textFormatOption.empty() && !SameTextAscii(request.Format, "txt"))
-    throw EUsageError(textFormatOption + " goes with --format txt only");
-  const bool database = SameTextAscii(request.Format, "sqlite");
-  if (database && request.Into.empty()) throw EUsageError("--format sqlite needs --into TABLE");
-  if (!database && !request.Into.empty()) throw EUsageError("--into goes with --format sqlite only");
-  if (database && request.Overwrite != TOverwrite::Ask)
+  const std::string error = CheckExportOptions(request);
+  if (!error.empty()) throw EUsageError(error);
+  if (SameTextAscii(request.Format, "sqlite") && request.Overwrite != TOverwrite::Ask)
     throw EUsageError("--yes and --no do not go with --format sqlite (a table of that name is replaced)");
-  if (!request.Encoding.empty()) {
-    if (EncodingCodePage(request.Encoding) == 0)
-      throw EUsageError("unknown encoding \"" + request.Encoding + "\" (supported: utf-8, gbk, gb18030)");
-    if (!fromCsv && !SameTextAscii(request.Format, "csv"))
-      throw EUsageError("--encoding goes with --csv or --format csv");
-  }
-  if (!request.XlsFormats.empty()) {
-    if (request.XlsFormats != "display" && request.XlsFormats != "builtin")
-      throw EUsageError("unknown --xls-formats \"" + request.XlsFormats + "\" (supported: display, builtin)");
-    if (!SameTextAscii(request.Format, "xls")) throw EUsageError("--xls-formats goes with --format xls only");
-  }
   return request;
 }
 
@@ -219,21 +178,28 @@ TCommand ParseCommandLine(const std::vector<std::string>& AArgs) {
 }
 
 std::string UsageText() {
-  return "usage:\n"
-         "  kvpublic export (--db FILE (--table NAME | --query SQL) | --csv FILE)\n"
-         "                  [--layout FILE.json] --format FORMAT --output PATH [--yes | --no]\n"
-         "                  [--separator TEXT] [--prefix TEXT] [--suffix TEXT]   (txt only)\n"
-         "                  [--totals] [--encoding utf-8|gbk|gb18030]           (encoding: CSV in and out)\n"
-         "                  [--into TABLE]                                      (sqlite only)\n"
-         "                  [--xls-formats display|builtin]                     (xls only)\n"
-         "  kvpublic grid (--db FILE (--table NAME | --query SQL) | --csv FILE) [--layout FILE.json]\n"
-         "  kvpublic paint (--db FILE (--table NAME | --query SQL) | --csv FILE)\n"
-         "                 [--layout FILE.json] --output FORM.png [--size WxH] [--expand]\n"
-         "  kvpublic demo [DIR]\n"
-         "  kvpublic --help | --version\n"
+  std::string text =
+      "usage:\n"
+      "  kvpublic export (--db FILE (--table NAME | --query SQL) | --csv FILE)\n"
+      "                  [--layout FILE.json] --format FORMAT --output PATH [OPTION...]\n"
+      "  kvpublic grid (--db FILE (--table NAME | --query SQL) | --csv FILE) [--layout FILE.json]\n"
+      "  kvpublic paint (--db FILE (--table NAME | --query SQL) | --csv FILE)\n"
+      "                 [--layout FILE.json] --output FORM.png [--size WxH] [--expand]\n"
+      "  kvpublic demo [DIR]\n"
+      "  kvpublic --help | --version\n"
+      "\n"
+      "options of export (a program gives kvp_job_set the same names without the dashes):\n";
+  std::size_t count = 0;
+  const TExportOptionInfo* options = ExportOptionTable(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string line = "  " + Spelling(options[i]);
+    line += std::string(line.size() < 32 ? 32 - line.size() : 1, ' ');
+    text += line + options[i].Help + "\n";
+  }
+  return text +
          "\n"
          "formats: " +
-         SupportedFormats() +
+         ExportFormatNames() +
          "\n"
          "--csv FILE reads a CSV file with a header row (\"-\": standard input), UTF-8 unless\n"
          "--encoding says GBK or GB18030; --format csv writes UTF-8 CSV unless --encoding says.\n"
@@ -253,14 +219,7 @@ std::string UsageText() {
          "exit codes: 0 written, 1 error, 2 bad arguments, 3 nothing written (cancelled or declined)\n";
 }
 
-std::string VersionText() { return std::string("kvpublic ") + kVersion + "\n"; }
-
-int EncodingCodePage(const std::string& AEncoding) {
-  if (AEncoding.empty() || SameTextAscii(AEncoding, "utf-8") || SameTextAscii(AEncoding, "utf8")) return CP_UTF8;
-  if (SameTextAscii(AEncoding, "gbk") || SameTextAscii(AEncoding, "cp936")) return 936;
-  if (SameTextAscii(AEncoding, "gb18030")) return 54936;
-  return 0;
-}
+std::string VersionText() { return std::string("kvpublic ") + Version() + "\n"; }
 
 int RunCommandLine(int argc, char** argv) {
   StartKvPublic();
@@ -269,14 +228,14 @@ int RunCommandLine(int argc, char** argv) {
   try {
     command = ParseCommandLine(args);
   } catch (const EUsageError& e) {
-    std::cerr << "kvpublic: " << e.Message() << "\n\n" << UsageText();
+    // The one error and where the usage is; the usage itself would bury it.
+    const bool known = !args.empty() && (args[0] == "export" || args[0] == "grid" || args[0] == "paint" ||
+                                         args[0] == "demo");
+    std::cerr << "kvpublic: " << e.Message() << "\n"
+              << "see `kvpublic " << (known ? args[0] + " " : std::string()) << "--help`\n";
     return ExitBadArguments;
   }
   try {
-    // Workbooks of the command line (exports and the grid's menu) show
-    // numbers with the grid's display formats; `--xls-formats builtin`
-    // turns that off for one export.
-    xls::TXLSDisplayFormatsScope xlsFormats(true);
     switch (command.Kind) {
       case TCommand::ckHelp:
         std::cout << UsageText();

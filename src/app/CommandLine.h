@@ -16,7 +16,9 @@
 // Values may not be empty, except those of the three text-format options
 // (--separator= gives an empty separator).
 // The options and exit codes are a contract that scripts rely on; new formats
-// are added to the format table (ExportRun.h) without changing them.
+// are added to the export target table (commands/ExportTargets.h) and new
+// export options to the job's option table (library/job/ExportOptions.cpp)
+// without changing them.
 #pragma once
 
 #include <string>
@@ -26,7 +28,6 @@
 
 namespace kv::app {
 
-// The largest side of a painted form that --size accepts.
 constexpr int MaxPaintSide = 10000;
 
 struct TCommand {

@@ -1,229 +1,53 @@
-// The export command: data, form, UI answers, library call, outcome.
+// The export command: the job with the command line's progress line and
+// overwrite question, and its outcome printed.
 #include "app/ExportRun.h"
 
-#include <sys/stat.h>
-
 #include <iostream>
-#include <memory>
-#include <optional>
 
-#include "app/ExportForm.h"
 #include "app/Progress.h"
 #include "commands/ExportPrompt.h"
-#include "commands/GridTotals.h"
 #include "commands/WordExport.h"
-#include "export/GridExport.h"
-#include "gridpack/DBBandedTableView.h"
-#include "gridpack/Grid.h"
-#include "layout/Layout.h"
-#include "library/Exports.h"
-#include "platform/data/MemDataSet.h"
-#include "platform/system/Files.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/ScriptedUI.h"
+#include "library/job/ExportJob.h"
 #include "platform/ui/TerminalUI.h"
-#include "writers/csv/CSVExportProvider.h"
-#include "writers/xls/XLSExportProvider.h"
-#include "writers/xlsx/XLSXExportProvider.h"
 
 namespace kv::app {
 
-namespace {
-
-void RunDbf(TcxGrid&, TcxCustomGridView& AView, const TExportRequest&) {
-  TcxGridDBBandedTableView* view = dynamic_cast<TcxGridDBBandedTableView*>(&AView);
-  ConvertToDBF(&view);
-}
-
-void RunXls(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) { ConvertToExcel(&AGrid); }
-
-// The steps of the library's own export commands: the save prompt with the
-// format's filter, the extension fix-up and the overwrite question; false
-// when the user cancelled or declined (nothing is to be written).
-bool PromptTarget(const char* AFilter, const char* AExtension, std::string& AFileName) {
-  if (!PromptExportFile(AFilter, AFileName)) return false;
-  AFileName = ApplyExportExtension(AFileName, AExtension);
-  return ConfirmExportOverwrite(ExportTargetFiles(AFileName));
-}
-
-void RunText(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest& ARequest) {
-  std::string fileName;
-  if (!PromptTarget("文本文件(*.txt)|*.txt", ".txt", fileName)) return;
-  SaveGridAsText(fileName, &AGrid, true, true, ARequest.Separator, ARequest.Prefix, ARequest.Suffix,
-                 ExportFileExt(fileName));
-}
-
-void RunHtml(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
-  std::string fileName;
-  if (!PromptTarget("HTML文件(*.html)|*.html", ".html", fileName)) return;
-  SaveGridAsHTML(fileName, &AGrid, true, true, ExportFileExt(fileName));
-}
-
-void RunXml(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
-  std::string fileName;
-  if (!PromptTarget("XML文件(*.xml)|*.xml", ".xml", fileName)) return;
-  SaveGridAsXML(fileName, &AGrid, true, true, ExportFileExt(fileName));
-}
-
-void RunCsv(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
-  std::string fileName;
-  if (!PromptTarget("CSV文件(*.csv)|*.csv", ".csv", fileName)) return;
-  SaveGridAs(fileName, cxExportToCsv, &AGrid, true, true, false, "", "", "", ExportFileExt(fileName));
-}
-
-void RunXlsx(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
-  std::string fileName;
-  if (!PromptTarget("Excel工作簿(*.xlsx)|*.xlsx", ".xlsx", fileName)) return;
-  SaveGridAs(fileName, cxExportToXlsx, &AGrid, true, true, true, "", "", "", ExportFileExt(fileName));
-}
-
-// The Word document, written through the word processor without showing it.
-void RunDoc(TcxGrid& AGrid, TcxCustomGridView&, const TExportRequest&) {
-  std::string fileName;
-  if (!PromptTarget("Word文件(*.doc)|*.doc", ".doc", fileName)) return;
-  WriteGridToWord(&AGrid, fileName, false);
-}
-
-const TExportFormat Formats[] = {
-    {"dbf", ".dbf", RunDbf, true}, {"xls", ".xls", RunXls}, {"txt", ".txt", RunText},
-    {"html", ".html", RunHtml},    {"xml", ".xml", RunXml},   {"csv", ".csv", RunCsv},
-    {"doc", ".doc", RunDoc, true}, {"sqlite", ".db", nullptr, true}, {"xlsx", ".xlsx", RunXlsx},
-};
-
-// Sets the CSV writer's code page for one command and puts it back after.
-class TCSVCodePageScope {
- public:
-  explicit TCSVCodePageScope(int ACodePage) : FSaved(CSVExportCodePage()) { SetCSVExportCodePage(ACodePage); }
-  ~TCSVCodePageScope() { SetCSVExportCodePage(FSaved); }
-
- private:
-  int FSaved;
-};
-
-// Which file a name stands for, to tell whether an export replaced it.
-struct TFileIdentity {
-  bool Exists = false;
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  bool operator!=(const TFileIdentity& AOther) const {
-    return Exists != AOther.Exists || Device != AOther.Device || Inode != AOther.Inode;
-  }
-};
-
-TFileIdentity FileIdentity(const std::string& AFileName) {
-  TFileIdentity identity;
-  struct stat st;
-  if (::stat(AFileName.c_str(), &st) == 0) identity = TFileIdentity{true, st.st_dev, st.st_ino};
-  return identity;
-}
-
-// Puts the current directory back when the command ends (the save dialog
-// moves it to the target's folder, as the desktop dialog did).
-class TCurrentDirKeeper {
- public:
-  TCurrentDirKeeper() : FDir(GetCurrentDir()) {}
-  ~TCurrentDirKeeper() {
-    if (!FDir.empty()) SetCurrentDir(FDir);
-  }
-
- private:
-  std::string FDir;
-};
-
-}  // namespace
-
-const TExportFormat* FindExportFormat(const std::string& AName) {
-  for (const TExportFormat& f : Formats)
-    if (SameTextAscii(f.Name, AName)) return &f;
-  return nullptr;
-}
-
-std::string SupportedFormats() {
-  std::string names;
-  for (const TExportFormat& f : Formats) names += (names.empty() ? "" : ", ") + std::string(f.Name);
-  return names;
-}
-
 int RunExport(const TExportRequest& ARequest) {
-  const TExportFormat* format = FindExportFormat(ARequest.Format);
-  if (!format) throw EUsageError("unknown format \"" + ARequest.Format + "\"");
-  TCurrentDirKeeper dirKeeper;
   TProgress progress(std::cerr, TProgress::StderrIsTerminal());
-
-  // The layout is read first: a layout that does not fit the format fails
-  // before the data is loaded.
-  std::optional<TLayout> layout;
-  if (!ARequest.Layout.empty()) layout = ReadLayoutFile(ARequest.Layout);
-  if (format->NeedsBandedView && layout && layout->View != TLayoutViewKind::Banded)
-    throw Exception("layout " + ARequest.Layout + ": the " + format->Name +
-                    " format needs a banded view, and the layout has \"view\": \"" +
-                    LayoutViewKindName(layout->View) + "\"");
-
-  if (ARequest.Totals && layout && layout->View != TLayoutViewKind::Banded)
-    throw Exception("layout " + ARequest.Layout +
-                    ": --totals needs a banded view, and the layout has \"view\": \"table\"");
-  // Only pages and documents nest the detail records in their master rows.
-  if (layout && layout->Detail && !SameTextAscii(format->Name, "html") && !SameTextAscii(format->Name, "xml"))
-    std::cerr << "kvpublic: note: the " << format->Name
-              << " format holds the master rows only; the layout's detail level is written by html and xml\n";
-  TCSVCodePageScope csvCodePage(EncodingCodePage(ARequest.Encoding));
-  // The command line shows numbers in workbooks as the grid shows them.
-  xls::TXLSDisplayFormatsScope xlsFormats(ARequest.XlsFormats != "builtin");
-
-  // The form a desktop host would hold: data, grid, views.
-  TExportForm form(ARequest, layout ? &*layout : nullptr, [&progress](int ACount) { progress.RecordsLoaded(ACount); });
-  TcxGrid* grid = form.Grid();
-  TMemDataSet* dataSet = form.DataSet();
-  progress.Clear();
-  if (!format->Run) return RunDatabaseExport(*grid, *dataSet, ARequest);
-
-  // The save prompt gets --output; the overwrite question --yes / --no, or
-  // the terminal (which answers No when nobody can be asked).
-  std::string target = ApplyExportExtension(ExpandFileName(ARequest.Output), format->Extension);
-  TTerminalUIService terminal;
-  TScriptedUIService ui(&terminal);
-  ui.QueueSave(ARequest.Output);
-  if (ARequest.Overwrite == TOverwrite::Yes) ui.QueueAnswer(IDYES);
-  if (ARequest.Overwrite == TOverwrite::No) ui.QueueAnswer(IDNO);
-  TUIServiceScope uiScope(ui);
-  // The totals of the grid menu's "合计", as a user would choose it before
-  // exporting.
-  if (ARequest.Totals) GridSetTotals(grid);
-  const TFileIdentity before = FileIdentity(target);
-  try {
-    TProgressHooks hooks(progress, dataSet->RecordCount());
-    format->Run(*grid, *form.View(), ARequest);
-  } catch (const std::exception& e) {
+  TExportJob job;
+  job.Options = ARequest;
+  job.Progress = [&progress](TExportStage AStage, long long ADone, long long ATotal) {
+    progress.Stage(AStage, ADone, ATotal);
+    return true;
+  };
+  // Without --yes or --no the terminal asks (and answers No when nobody can
+  // be asked).
+  job.AskOverwrite = [&progress](const std::string& AFileName) {
     progress.Clear();
-    // A writer that failed replaced nothing; one that reports what it had to
-    // leave out (a workbook's cut rows) has put its file in place.
-    if (FileIdentity(target) != before) throw;
-    std::cerr << Application->Title << ": " << TApplication::ExceptionMessage(e) << "\n";
-    std::cerr << "kvpublic: nothing written: \"" << target
-              << (before.Exists ? "\" is kept as it was\n" : "\" was not created\n");
-    return ExitError;
-  }
+    TTerminalUIService terminal;
+    return terminal.MessageBox(OverwriteQuestion(AFileName), LibraryMessageCaption, MB_YESNO | MB_ICONQUESTION) !=
+           IDNO;
+  };
+  const TExportOutcome outcome = job.Run();
   progress.Clear();
-
-  for (const TUIQuestion& q : ui.Questions()) {
-    if (q.Kind == TUIQuestionKind::SaveDialog && q.Answer == IDCANCEL) {
-      std::cerr << "kvpublic: nothing written: the save prompt was cancelled\n";
-      return ExitNothingWritten;
-    }
-    if (q.Kind == TUIQuestionKind::ShowMessage) {  // the library gave up with a notice
-      std::cerr << "kvpublic: nothing written: " << q.Text << "\n";
-      if (q.Text == WordMissingMessage) std::cerr << "kvpublic: " << WordMissingHint << "\n";
-      return ExitError;
-    }
-    if (q.Kind == TUIQuestionKind::MessageBox && q.Answer == IDNO) {
-      std::string asked = OverwriteQuestionFile(q.Text);
-      std::cerr << "kvpublic: nothing written: \"" << (asked.empty() ? target : asked) << "\" exists and was kept\n";
-      return ExitNothingWritten;
-    }
+  for (const std::string& note : outcome.Notes) std::cerr << "kvpublic: " << note << "\n";
+  std::ostream& out = outcome.Result == TExportResult::Written ? std::cout : std::cerr;
+  for (const std::string& line : outcome.Lines) {
+    out << "kvpublic: " << line << "\n";
+    // Without the office, say what is missing and how to get it.
+    if (line.find(WordMissingMessage) != std::string::npos) out << "kvpublic: " << WordMissingHint << "\n";
   }
-  if (!FileExists(target)) throw Exception("nothing was written to \"" + target + "\"");
-  std::cout << "kvpublic: wrote " << target << " (" << dataSet->RecordCount() << " records)\n";
-  return ExitWritten;
+  switch (outcome.Result) {
+    case TExportResult::Written:
+      return ExitWritten;
+    case TExportResult::NothingWritten:
+      return ExitNothingWritten;
+    case TExportResult::Usage:
+      return ExitBadArguments;
+    case TExportResult::Error:
+      break;
+  }
+  return ExitError;
 }
 
 }  // namespace kv::app

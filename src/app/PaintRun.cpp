@@ -6,7 +6,8 @@
 #include <iostream>
 #include <optional>
 
-#include "app/ExportForm.h"
+#include "library/job/ExportForm.h"
+#include "layout/Layout.h"
 #include "gridpack/DataController.h"
 #include "gridpack/Grid.h"
 #include "gridpack/GridPainter.h"

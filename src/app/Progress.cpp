@@ -1,11 +1,10 @@
-// The progress line and its hooks into the library.
+// The progress line and the job stages it shows.
 #include "app/Progress.h"
 
 #include <unistd.h>
 
 #include <ostream>
 
-#include "platform/ui/Forms.h"
 
 namespace kv::app {
 
@@ -40,16 +39,23 @@ void TProgress::RecordsExported(int ACount, int ATotal) {
        ACount == ATotal);
 }
 
-void TProgress::ExportPhase(TcxExportPhase APhase, int ACount, int ATotal) {
-  switch (APhase) {
-    case TcxExportPhase::LayOut:
-      RecordsLaidOut(ACount, ATotal);
+void TProgress::Stage(TExportStage AStage, long long ADone, long long ATotal) {
+  const int done = static_cast<int>(ADone), total = static_cast<int>(ATotal);
+  switch (AStage) {
+    case TExportStage::Load:
+      RecordsLoaded(done);
       break;
-    case TcxExportPhase::WriteCells:
-      CellsWritten(ACount);
+    case TExportStage::LayOut:
+      RecordsLaidOut(done, total);
       break;
-    case TcxExportPhase::Finish:
+    case TExportStage::WriteCells:
+      CellsWritten(done);
+      break;
+    case TExportStage::WriteFile:
       WritingFile();
+      break;
+    case TExportStage::Records:
+      RecordsExported(done, total);
       break;
   }
 }
@@ -68,18 +74,6 @@ void TProgress::Show(const std::string& AText, bool AForce) {
   FShown = true;
   // Back to the line's start, the text, and the rest of an older, longer line erased.
   FOut << "\rkvpublic: " << AText << "\033[K" << std::flush;
-}
-
-TProgressHooks::TProgressHooks(TProgress& AProgress, int ARowTotal)
-    : FProgress(AProgress), FRowTotal(ARowTotal), FPreviousHook(Application->OnProcessMessages) {
-  Application->OnProcessMessages = [this] { FProgress.RecordsExported(++FRows, FRowTotal); };
-  FPreviousObserver = SetExportProgressObserver(
-      [this](TcxExportPhase APhase, int ACount, int ATotal) { FProgress.ExportPhase(APhase, ACount, ATotal); });
-}
-
-TProgressHooks::~TProgressHooks() {
-  SetExportProgressObserver(std::move(FPreviousObserver));
-  Application->OnProcessMessages = FPreviousHook;
 }
 
 }  // namespace kv::app

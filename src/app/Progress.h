@@ -13,11 +13,10 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <iosfwd>
 #include <string>
 
-#include "export/GridCustomExport.h"
+#include "library/job/ExportJob.h"
 
 namespace kv::app {
 
@@ -40,8 +39,8 @@ class TProgress {
   void CellsWritten(int ACount);
   void WritingFile();
   void RecordsExported(int ACount, int ATotal);
-  // What the export engine's progress observer gets.
-  void ExportPhase(TcxExportPhase APhase, int ACount, int ATotal);
+  // A progress report of the export job.
+  void Stage(TExportStage AStage, long long ADone, long long ATotal);
   // Erases the line (it comes back with the next report).
   void Clear();
 
@@ -53,28 +52,6 @@ class TProgress {
   std::chrono::milliseconds FInterval;
   bool FShown = false;
   std::chrono::steady_clock::time_point FLastDraw;
-};
-
-// Connects a TProgress to the library while it lives: the export engine's
-// progress observer, and the application's ProcessMessages, which the dBASE
-// export calls after every row (ARowTotal rows in all).  The hooks before it
-// are put back at the end.
-class TProgressHooks {
- public:
-  TProgressHooks(TProgress& AProgress, int ARowTotal);
-  ~TProgressHooks();
-  TProgressHooks(const TProgressHooks&) = delete;
-  TProgressHooks& operator=(const TProgressHooks&) = delete;
-
-  // Rows the dBASE export has reported so far.
-  int Rows() const { return FRows; }
-
- private:
-  TProgress& FProgress;
-  int FRowTotal;
-  int FRows = 0;
-  std::function<void()> FPreviousHook;
-  TcxExportProgressObserver FPreviousObserver;
 };
 
 }  // namespace kv::app

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "library/job/ExportOptions.h"
 #include "platform/system/Exceptions.h"
 
 namespace kv::app {
@@ -14,37 +15,18 @@ namespace kv::app {
 // Exit codes.
 constexpr int ExitWritten = 0;         // the file was written (also: help shown)
 constexpr int ExitError = 1;           // an error; its message is on stderr
-constexpr int ExitBadArguments = 2;    // the command line is wrong; usage on stderr
+constexpr int ExitBadArguments = 2;    // the command line is wrong; the error on stderr
 constexpr int ExitNothingWritten = 3;  // the user cancelled or declined to replace a file
 
 // A command line that cannot be run.
 KV_DECLARE_EXCEPTION(EUsageError, Exception);
 
-// What to do with an existing target file.
-enum class TOverwrite { Ask, Yes, No };
-
-struct TExportRequest {
-  std::string Database;  // --db
-  std::string Table;     // --table
-  std::string Query;     // --query
-  std::string Csv;       // --csv
-  std::string Layout;    // --layout
-  std::string Format;    // --format
-  std::string Output;    // --output
-  // The text format's separator, cell prefix and cell suffix (txt only).
-  std::string Separator;  // --separator
-  std::string Prefix;     // --prefix
-  std::string Suffix;     // --suffix
-  std::string Into;       // --into: the table a database export creates (sqlite only)
-  // The encoding of CSV files read (--csv) and written (--format csv):
-  // "utf-8" (also when empty), "gbk" or "gb18030".
-  std::string Encoding;  // --encoding
-  // The workbook's number formats: "display" (also when empty) for the
-  // grid's display formats, "builtin" for the built-in formats only.
-  std::string XlsFormats;  // --xls-formats
-  TOverwrite Overwrite = TOverwrite::Ask;
-  // Run the totals command on the view before writing (--totals).
-  bool Totals = false;
+// What the command line asks of `export`, `grid` and `paint`: the export
+// job's options (the one option table, library/job/ExportOptions.h) and the
+// options of `paint`.  Without --yes or --no the overwrite question is asked
+// on the terminal.
+struct TExportRequest : TExportOptions {
+  TExportRequest() { Overwrite = TOverwrite::Ask; }
   std::string Size;     // --size WxH (paint only)
   bool Expand = false;  // --expand: every group row expanded (paint only)
 };
@@ -52,9 +34,5 @@ struct TExportRequest {
 // Default size of a painted form.
 constexpr int DefaultPaintWidth = 800;
 constexpr int DefaultPaintHeight = 600;
-
-// The code page of an --encoding value (CP_UTF8 for an empty one); 0 when
-// the value names no supported encoding.
-int EncodingCodePage(const std::string& AEncoding);
 
 }  // namespace kv::app

@@ -15,10 +15,10 @@
 #include <optional>
 
 #include "app/CursesScreen.h"
-#include "app/ExportForm.h"
 #include "commands/ExportOutcome.h"
 #include "commands/ExportPrompt.h"
 #include "export/GridCustomExport.h"
+#include "library/job/ExportForm.h"
 #include "gridpack/BandedTableView.h"
 #include "gridpack/DBTableView.h"
 #include "gridpack/DataSummary.h"
@@ -179,7 +179,7 @@ class TObservingUI : public TUIService {
 
 // The status line after an export of the menu: the file written and its
 // records, or why nothing was written.
-std::string ExportStatus(const std::optional<TExportOutcome>& AOutcome, const std::string& AError,
+std::string ExportStatus(const std::optional<TMenuExportOutcome>& AOutcome, const std::string& AError,
                          const TDialogJournal& AJournal) {
   if (AOutcome) {
     const std::string records = "（" + std::to_string(AOutcome->Records) + " 条记录）";
@@ -496,8 +496,8 @@ void TTerminalGrid::RunItem(TMenuItem* AItem) {
   FUI.OnConfirmed = [this](const std::string& AName) {
     ShowStatus(AName.empty() ? "正在导出…" : "正在导出到 " + AName + " …");
   };
-  std::optional<TExportOutcome> outcome;
-  TExportOutcomeListener listener = SetExportOutcomeListener([&outcome](const TExportOutcome& AOutcome) {
+  std::optional<TMenuExportOutcome> outcome;
+  TExportOutcomeListener listener = SetExportOutcomeListener([&outcome](const TMenuExportOutcome& AOutcome) {
     outcome = AOutcome;
   });
   // Progress on the bottom line, at most ten times a second: the export
@@ -517,15 +517,6 @@ void TTerminalGrid::RunItem(TMenuItem* AItem) {
     ++rows;
     progress("正在导出：第 " + std::to_string(rows) + " 条，共 " + std::to_string(total) + " 条记录");
   };
-  TcxExportProgressObserver observer =
-      SetExportProgressObserver([&](TcxExportPhase APhase, int ACount, int ATotal) {
-        if (APhase == TcxExportPhase::LayOut)
-          progress("正在排列记录：" + std::to_string(ACount) + " / " + std::to_string(ATotal));
-        else if (APhase == TcxExportPhase::WriteCells)
-          progress("正在写入单元格：" + std::to_string(ACount));
-        else
-          ShowStatus("正在写入文件…");
-      });
   std::string error;
   try {
     AItem->Click();
@@ -542,7 +533,6 @@ void TTerminalGrid::RunItem(TMenuItem* AItem) {
     else
       Application->ShowException(e);
   }
-  SetExportProgressObserver(std::move(observer));
   Application->OnProcessMessages = std::move(hook);
   SetExportOutcomeListener(std::move(listener));
   FUI.OnConfirmed = nullptr;

@@ -20,7 +20,7 @@ TExportOutcomeListener SetExportOutcomeListener(TExportOutcomeListener AListener
   return previous;
 }
 
-void ReportExportOutcome(const TExportOutcome& AOutcome) {
+void ReportExportOutcome(const TMenuExportOutcome& AOutcome) {
   if (Listener()) Listener()(AOutcome);
 }
 

@@ -12,18 +12,18 @@
 
 namespace kv {
 
-struct TExportOutcome {
+struct TMenuExportOutcome {
   std::string FileName;  // the file (or database) written
   std::string Table;     // the table written in a database; empty for files
   int Records = 0;       // records written
 };
 
-using TExportOutcomeListener = std::function<void(const TExportOutcome&)>;
+using TExportOutcomeListener = std::function<void(const TMenuExportOutcome&)>;
 
 // Sets the listener told of every file written; returns the one before.
 TExportOutcomeListener SetExportOutcomeListener(TExportOutcomeListener AListener);
 
 // Tells the listener (if any) that a command wrote AOutcome.
-void ReportExportOutcome(const TExportOutcome& AOutcome);
+void ReportExportOutcome(const TMenuExportOutcome& AOutcome);
 
 }  // namespace kv

@@ -1,9 +1,9 @@
 // The export target prompt, the extension fix-up and the overwrite question.
 #include "commands/ExportPrompt.h"
 
-#include <filesystem>
 #include <memory>
 
+#include "commands/ExportTargets.h"
 #include "export/core/ExportHelpers.h"
 #include "platform/system/Files.h"
 #include "platform/ui/Dialogs.h"
@@ -44,40 +44,11 @@ bool ConfirmExportOverwrite(const std::string& AFileName) {
          IDNO;
 }
 
-namespace {
-
-// A file, or a folder that holds files.
-bool OutputExists(const std::string& AName) {
-  if (FileExists(AName)) return true;
-  std::error_code error;
-  return DirectoryExists(AName) && !std::filesystem::is_empty(AName, error) && !error;
-}
-
-}  // namespace
-
 bool ConfirmExportOverwrite(const std::vector<std::string>& AFiles) {
-  for (const std::string& name : AFiles)
-    if (OutputExists(name))
-      return Application->MessageBox(OverwriteQuestion(name), LibraryMessageCaption, MB_YESNO | MB_ICONQUESTION) !=
-             IDNO;
-  return true;
-}
-
-std::vector<std::string> ExportTargetFiles(const std::string& AFileName) {
-  std::vector<std::string> files = {AFileName};
-  const std::string ext = ExtractFileExt(AFileName);
-  if (SameTextAscii(ext, ".xml")) files.push_back(ChangeFileExt(AFileName, ".xsl"));
-  if (SameTextAscii(ext, ".xml") || SameTextAscii(ext, ".html") || SameTextAscii(ext, ".htm"))
-    files.push_back(ImageFolderName(AFileName));
-  return files;
-}
-
-std::string OverwriteQuestionFile(const std::string& AText) {
-  const std::string head = "  文件: ", tail = std::string(" 已经存在,") + "\r" + "是否替换原有文件? ";
-  if (AText.size() < head.size() + tail.size() || AText.compare(0, head.size(), head) != 0 ||
-      AText.compare(AText.size() - tail.size(), tail.size(), tail) != 0)
-    return std::string();
-  return AText.substr(head.size(), AText.size() - head.size() - tail.size());
+  const std::string existing = FirstExistingExportFile(AFiles);
+  if (existing.empty()) return true;
+  return Application->MessageBox(OverwriteQuestion(existing), LibraryMessageCaption, MB_YESNO | MB_ICONQUESTION) !=
+         IDNO;
 }
 
 }  // namespace kv

@@ -39,18 +39,8 @@ std::string OverwriteQuestion(const std::string& AFileName);
 // file does not exist or the user did not refuse.
 bool ConfirmExportOverwrite(const std::string& AFileName);
 // The same question for the first existing one of AFiles (the files one
-// export writes, main file first), naming that file; one No keeps them all.
+// export writes, main file first, ExportTargetFiles), naming that file; one
+// No keeps them all.
 bool ConfirmExportOverwrite(const std::vector<std::string>& AFiles);
-
-// The files an export to the fixed-up name AFileName writes, main file
-// first: an XML document (".xml") its stylesheet (".xsl") and the folder of
-// its pictures (".images"), an HTML page (".html", ".htm") the folder of its
-// pictures; other formats only the file itself.  A pictures' folder counts
-// as existing when it holds files.
-std::vector<std::string> ExportTargetFiles(const std::string& AFileName);
-
-// The file an overwrite question (OverwriteQuestion) names; empty for
-// another text.
-std::string OverwriteQuestionFile(const std::string& AText);
 
 }  // namespace kv

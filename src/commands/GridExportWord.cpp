@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "commands/ExportPrompt.h"
+#include "commands/ExportTargets.h"
 #include "commands/GridViews.h"
 #include "commands/WordExport.h"
 #include "gridpack/DBBandedTableView.h"
@@ -15,9 +15,7 @@ void GridExportWord(TcxGrid* AGrid) {
   TcxGridDBBandedTableView* view = BoundGridView(AGrid);
   if (!view || view->DataController()->DataSource()->DataSet()->RecordCount() < 1) return;
   std::string fileName;
-  if (!PromptExportFile("Word文件(*.doc)|*.doc", fileName)) return;
-  fileName = ApplyExportExtension(fileName, ".doc");
-  if (!ConfirmExportOverwrite(fileName)) return;
+  if (!AskExportTarget(*FindExportTarget("doc"), nullptr, fileName)) return;
   WriteGridToWord(AGrid, fileName, true);
 }
 

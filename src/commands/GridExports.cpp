@@ -5,6 +5,7 @@
 
 #include "commands/ExportOutcome.h"
 #include "commands/ExportPrompt.h"
+#include "commands/ExportTargets.h"
 #include "commands/GridViews.h"
 #include "dbf/ViewToDbf.h"
 #include "export/GridExport.h"
@@ -19,14 +20,8 @@ namespace kv {
 
 namespace {
 
-// The prompt, the extension fix-up and the overwrite question of a command:
-// false when the user cancelled or declined (the command ends), else true
-// with the target in AFileName.
-bool AskExportTarget(const char* AFilter, const char* AExtension, std::string& AFileName) {
-  if (!PromptExportFile(AFilter, AFileName)) return false;
-  AFileName = ApplyExportExtension(AFileName, AExtension);
-  return ConfirmExportOverwrite(AFileName);
-}
+// The target of that name in the export target table.
+const TExportTarget& Target(const char* AName) { return *FindExportTarget(AName); }
 
 // Tells the host that AFileName was written with the records of AGrid's
 // active view.
@@ -41,7 +36,7 @@ void GridExportDBF(TcxGrid* AGrid) {
   TcxGridDBBandedTableView* view = BoundGridView(AGrid);
   if (!view) return;
   std::string fileName;
-  if (!AskExportTarget("DBF文件(*.dbf)|*.dbf", ".dbf", fileName)) return;
+  if (!AskExportTarget(Target("dbf"), view, fileName)) return;
   // Only now, after a Yes: the old table goes before the new one is made.
   if (FileExists(fileName)) DeleteFile(fileName);
   ExportViewToDBF(fileName, view);
@@ -51,7 +46,7 @@ void GridExportDBF(TcxGrid* AGrid) {
 void GridExportText(TcxGrid* AGrid) {
   if (!ActiveGridView(AGrid)) return;
   std::string fileName;
-  if (!AskExportTarget("文本文件(*.txt)|*.txt", ".txt", fileName)) return;
+  if (!AskExportTarget(Target("txt"), nullptr, fileName)) return;
   SaveGridAsText(fileName, AGrid, true, true, std::string(), std::string(), std::string(), ExportFileExt(fileName));
   ReportWritten(fileName, AGrid);
 }
@@ -59,10 +54,14 @@ void GridExportText(TcxGrid* AGrid) {
 void GridExportExcel(TcxGrid* AGrid) {
   if (!ActiveGridView(AGrid)) return;
   std::string fileName;
-  if (!AskExportTarget("文本文件(*.xls)|*.xls", ".xls", fileName)) return;
+  if (!AskExportTarget(Target("xls"), nullptr, fileName)) return;
   // The entry point keeps the extension it is given, so the file written is
   // fileName itself, and that is the file opened.
-  SaveGridAsXLS(fileName, AGrid, true, true, true, ExportFileExt(fileName));
+  // The menu is used on the grid the user sees: the workbook shows numbers
+  // as the grid shows them.
+  TcxGridExportOptions options;
+  options.Provider.DisplayFormats = true;
+  SaveGridAs(fileName, cxExportToExcel, AGrid, true, true, true, "", "", "", ExportFileExt(fileName), options);
   ReportWritten(fileName, AGrid);
   TShellAutomation& shell = ShellAutomation();
   if (!shell.SpreadsheetInstalled()) {
@@ -75,7 +74,7 @@ void GridExportExcel(TcxGrid* AGrid) {
 void GridExportHTML(TcxGrid* AGrid) {
   if (!ActiveGridView(AGrid)) return;
   std::string fileName;
-  if (!AskExportTarget("HTML文件(*.html)|*.html", ".html", fileName)) return;
+  if (!AskExportTarget(Target("html"), nullptr, fileName)) return;
   SaveGridAsHTML(fileName, AGrid, true, true, ExportFileExt(fileName));
   ReportWritten(fileName, AGrid);
 }
@@ -83,7 +82,7 @@ void GridExportHTML(TcxGrid* AGrid) {
 void GridExportXML(TcxGrid* AGrid) {
   if (!ActiveGridView(AGrid)) return;
   std::string fileName;
-  if (!AskExportTarget("XML文件(*.xml)|*.xml", ".xml", fileName)) return;
+  if (!AskExportTarget(Target("xml"), nullptr, fileName)) return;
   SaveGridAsXML(fileName, AGrid, true, true, ExportFileExt(fileName));
   ReportWritten(fileName, AGrid);
 }

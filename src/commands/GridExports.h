@@ -24,7 +24,8 @@ void GridExportDBF(TcxGrid* AGrid);
 void GridExportText(TcxGrid* AGrid);
 
 // Active view of any kind; filter "文本文件(*.xls)|*.xls", extension ".xls".
-// SaveGridAsXLS with native values, every record, groups expanded; then the
+// SaveGridAsXLS with native values, every record, groups expanded, numbers
+// with the grid's display formats; then the
 // Excel step: when the shell automation service finds no spreadsheet
 // application, the plain message "本机没有安装Excel！" (the workbook stays);
 // otherwise the shell opens the written workbook.

@@ -125,7 +125,8 @@ std::vector<std::string> DBFExportFiles(const std::string& AFileName, TcxGridDBB
   return files;
 }
 
-void ExportViewToDBF(const std::string& AFileName, TcxGridDBBandedTableView* AView) {
+void ExportViewToDBF(const std::string& AFileName, TcxGridDBBandedTableView* AView,
+                     const TDBFExportProgress& AProgress) {
   std::vector<TExportColumn> columns;
   std::vector<TDBFFieldStruct> fields;
   BuildFieldList(AView, columns, fields);
@@ -155,6 +156,8 @@ void ExportViewToDBF(const std::string& AFileName, TcxGridDBBandedTableView* AVi
     // record; after an error, a failure while restoring does not hide it.
     TDataSetPosition position(*dataSet);
     TDisabledControls disabled(*dataSet);
+    const int total = dataSet->RecordCount();
+    int rows = 0;
     dataSet->First();
     while (!dataSet->Eof()) {
       table->Append();
@@ -163,6 +166,7 @@ void ExportViewToDBF(const std::string& AFileName, TcxGridDBBandedTableView* AVi
         if (column.Field) table->SetFieldByName(column.Name, DBFFieldText(*column.Field));
       table->Post();
       Application->ProcessMessages();
+      if (AProgress) AProgress(++rows, total);
       dataSet->Next();
     }
   }

@@ -8,6 +8,7 @@
 // its control updates are restored afterwards, also when the export fails.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,11 @@ std::vector<std::string> DBFExportFiles(const std::string& AFileName, TcxGridDBB
 // dataset.  A visible column bound to no field gets a C field of width 10
 // and no values.  Errors of the table component or the dataset end the
 // export and pass through; the temporary files are removed and the old
-// table is kept.  After every row the application's ProcessMessages runs.
-void ExportViewToDBF(const std::string& AFileName, TcxGridDBBandedTableView* AView);
+// table is kept.  After every row the application's ProcessMessages runs
+// and AProgress (when given) hears the rows written so far and the dataset's
+// record count; an exception it raises ends the export like any error.
+using TDBFExportProgress = std::function<void(int ARows, int ATotal)>;
+void ExportViewToDBF(const std::string& AFileName, TcxGridDBBandedTableView* AView,
+                     const TDBFExportProgress& AProgress = TDBFExportProgress());
 
 }  // namespace kv

@@ -14,22 +14,19 @@ namespace kv {
 
 namespace {
 
-TcxExportProgressObserver& ProgressObserver() {
-  static TcxExportProgressObserver observer;
-  return observer;
-}
 
 }  // namespace
 
-TcxExportProgressObserver SetExportProgressObserver(TcxExportProgressObserver AObserver) {
-  TcxExportProgressObserver previous = std::move(ProgressObserver());
-  ProgressObserver() = std::move(AObserver);
-  return previous;
+void TcxGridCustomExport::ReportProgress(TcxExportPhase APhase, int ACount, int ATotal) const {
+  if (FReportsProgress && FOptions.Progress) FOptions.Progress(APhase, ACount, ATotal);
 }
 
-void TcxGridCustomExport::ReportProgress(TcxExportPhase APhase, int ACount, int ATotal) const {
-  const TcxExportProgressObserver& observer = ProgressObserver();
-  if (FReportsProgress && observer) observer(APhase, ACount, ATotal);
+void TcxGridCustomExport::SetOptions(const TcxGridExportOptions& AOptions) {
+  FOptions = AOptions;
+  if (auto* provider = dynamic_cast<TcxCustomExportProvider*>(FExportProvider.get()))
+    provider->ApplyOptions(FOptions.Provider);
+  auto* target = dynamic_cast<IcxDisplayFormatTarget*>(FExportProvider.get());
+  FDisplayFormats = target && target->UsesDisplayFormats() ? target : nullptr;
 }
 
 TcxGridCustomExport::TcxGridCustomExport(const std::string& AFileName, int AExportKind, TcxCustomGridView* AView,
@@ -62,6 +59,7 @@ TcxGridCustomExport::TcxGridCustomExport(TcxGridCustomExport& AMaster, TcxCustom
   FExpandRecords = AMaster.FExpandRecords;
   FAllRecords = AMaster.FAllRecords;
   FReportsProgress = false;
+  SetOptions(TcxGridExportOptions{AMaster.FOptions.Provider, nullptr});
 }
 
 TcxGridCustomExport::~TcxGridCustomExport() {

@@ -103,14 +103,19 @@ enum class TcxExportPhase {
   Finish,      // the provider writes its file (once, ACount 0, ATotal -1)
 };
 
-// A process-wide observer of the running export (the command line's progress
-// line).  Only the exporter an entry point runs reports; detail exporters of
-// master rows do not.  Calls come every 256 records and every 4,096 cells,
-// and once at the end of each phase with the final count.
+// An observer of the running export (the command line's progress line, a
+// job's progress callback).  Only the exporter an entry point runs reports;
+// detail exporters of master rows do not.  Calls come every 256 records and
+// every 4,096 cells, and once at the end of each phase with the final count.
+// An exception raised by the observer ends the export (nothing is written).
 using TcxExportProgressObserver = std::function<void(TcxExportPhase APhase, int ACount, int ATotal)>;
 
-// Installs AObserver (an empty one: none) and returns the one installed before.
-TcxExportProgressObserver SetExportProgressObserver(TcxExportProgressObserver AObserver);
+// The settings of one export run, handed down from the entry point: those
+// of its provider and the progress observer (none by default).
+struct TcxGridExportOptions {
+  TcxProviderOptions Provider;
+  TcxExportProgressObserver Progress;
+};
 
 class TcxGridCustomExport {
  public:
@@ -146,6 +151,11 @@ class TcxGridCustomExport {
   TcxGrid* GridControl() const { return FGridControl; }
   const std::string& TargetFile() const { return FTargetFile; }
   int ExportKind() const { return FExportKind; }
+  // Takes the settings of this run: hands the provider its part (before any
+  // cell is written) and keeps the observer.  Detail exporters made later
+  // from this one give their providers the same settings.
+  void SetOptions(const TcxGridExportOptions& AOptions);
+
   const std::shared_ptr<IcxExportProvider>& ExportProvider() const { return FExportProvider; }
   const std::shared_ptr<IcxCellInternalCache>& CellCache() const { return FCellCache; }
   bool HasCellCache() const { return FHasCellCache; }
@@ -333,6 +343,7 @@ class TcxGridCustomExport {
   }
 
   bool FReportsProgress = true;  // false for detail exporters
+  TcxGridExportOptions FOptions;
   int FCellsWritten = 0;
   bool FBuiltCells = false;
   mutable TSpanHint FColumnHint, FRowHint;

@@ -48,7 +48,7 @@ TcxGridExportClass ExporterClassFor(TcxCustomGridView* AView) {
 
 void SaveGridAs(const std::string& AFileName, int AExportKind, TcxGrid* AGrid, bool AExpand, bool ASaveAll,
                 bool AUseNativeFormat, const std::string& ASeparator, const std::string& ABeginString,
-                const std::string& AEndString, const std::string& AFileExt) {
+                const std::string& AEndString, const std::string& AFileExt, const TcxGridExportOptions& AOptions) {
   if (!AGrid || !AGrid->ActiveLevel()) return;
   std::string fileName = AFileExt.empty() ? AFileName : ChangeFileExt(AFileName, "." + AFileExt);
   // The exporter runs on the active level's view, with the class that view
@@ -62,6 +62,7 @@ void SaveGridAs(const std::string& AFileName, int AExportKind, TcxGrid* AGrid, b
   exporter->FAllRecords = ASaveAll;
   exporter->FExpandRecords = AExpand;
   exporter->FNativeValues = AUseNativeFormat;
+  exporter->SetOptions(AOptions);
   if (auto* textFormat = dynamic_cast<IcxTextFormat*>(exporter->ExportProvider().get())) {
     textFormat->PutFormatText(ASeparator);
     textFormat->PutFormatText(ABeginString);

@@ -30,9 +30,12 @@ TcxGridExportClass ExporterClassFor(TcxCustomGridView* AView);
 //     active level's view is of another kind, the class of that view is used
 //     instead (an exporter only ever runs on the kind of view it is for).
 //   - The text provider gets ASeparator, ABeginString and AEndString.
+//   - AOptions (the provider's settings, the progress observer) belong to
+//     this run only; the entry points below pass the defaults.
 void SaveGridAs(const std::string& AFileName, int AExportKind, TcxGrid* AGrid, bool AExpand, bool ASaveAll,
                 bool AUseNativeFormat, const std::string& ASeparator, const std::string& ABeginString,
-                const std::string& AEndString, const std::string& AFileExt);
+                const std::string& AEndString, const std::string& AFileExt,
+                const TcxGridExportOptions& AOptions = TcxGridExportOptions());
 
 void SaveGridAsXLS(const std::string& AFileName, TcxGrid* AGrid, bool AExpand, bool ASaveAll, bool AUseNativeFormat,
                    const std::string& AFileExt);

@@ -1,6 +1,6 @@
 // The exported function ConvertToDBF: target prompt, overwrite question, then
 // the grid-to-DBF export of the view the host handed over.
-#include "commands/ExportPrompt.h"
+#include "commands/ExportTargets.h"
 #include "dbf/ViewToDbf.h"
 #include "gridpack/DBBandedTableView.h"
 #include "library/Exports.h"
@@ -18,10 +18,8 @@ extern "C" KV_EXPORT void KV_STDCALL ConvertToDBF(void* AViewVariable) {
   if (!source || !source->DataSet() || !source->DataSet()->Active()) return;
 
   std::string fileName;
-  if (!PromptExportFile("DBF文件(*.dbf)|*.dbf", fileName)) return;
-  fileName = ApplyExportExtension(fileName, ".dbf");
   // Asked for the table, or for its memo file when only that exists.
-  if (!ConfirmExportOverwrite(DBFExportFiles(fileName, view))) return;
+  if (!AskExportTarget(*FindExportTarget("dbf"), view, fileName)) return;
   // The old table (and its memo file, when the new table has memo fields)
   // goes only when the complete new one takes its place.
   ExportViewToDBF(fileName, view);

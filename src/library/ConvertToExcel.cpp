@@ -1,6 +1,7 @@
 // The exported function ConvertToExcel: target prompt, overwrite question,
 // then the workbook entry point of the grid export engine.
 #include "commands/ExportPrompt.h"
+#include "commands/ExportTargets.h"
 #include "export/GridExport.h"
 #include "library/Exports.h"
 #include "library/LibraryStartup.h"
@@ -12,9 +13,7 @@ extern "C" KV_EXPORT void KV_STDCALL ConvertToExcel(void* AGrid) {
   // Nothing about the grid is tested here: the prompt comes first, and the
   // entry point does nothing for a missing grid.
   std::string fileName;
-  if (!PromptExportFile("文本文件(*.xls)|*.xls", fileName)) return;
-  fileName = ApplyExportExtension(fileName, ".xls");
   // On Yes the workbook writer replaces the old workbook.
-  if (!ConfirmExportOverwrite(fileName)) return;
+  if (!AskExportTarget(*FindExportTarget("xls"), nullptr, fileName)) return;
   SaveGridAsXLS(fileName, static_cast<TcxGrid*>(AGrid), true, true, true, ExportFileExt(fileName));
 }

@@ -1,7 +1,8 @@
 // The functions the shared library exports to its host, with C linkage and
-// exactly these names.  KV_STDCALL is the calling convention of the exports
-// (stdcall on 32-bit Windows, the platform's default elsewhere); KV_EXPORT
-// makes a function visible outside the shared library.
+// exactly these names; installed as kvpublic/exports.h, for C and C++.
+// KV_STDCALL is the calling convention of the exports (stdcall on 32-bit
+// Windows, the platform's default elsewhere); KV_EXPORT makes a function
+// visible outside the shared library.
 #pragma once
 
 #if defined(_WIN32)
@@ -20,7 +21,9 @@
 #define KV_STDCALL
 #endif
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // Asks for a ".dbf" target and writes every row of a data-bound banded table
 // view's dataset into a new dBASE table.  AViewVariable is the address of a
@@ -53,4 +56,6 @@ KV_EXPORT void KV_STDCALL ConvertToExcel(void* AGrid);
 // null component does nothing.
 KV_EXPORT void KV_STDCALL SetFormStyle(void* AComponent);
 
+#ifdef __cplusplus
 }  // extern "C"
+#endif

@@ -4,6 +4,8 @@
 // batch job.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/system/CodePage.h"
 #include "platform/system/Streams.h"
 #include "support/ProgramRun.h"
@@ -28,7 +30,7 @@ class CommandLine : public ::testing::Test {
   std::string csv;
 };
 
-TEST_F(CommandLine, BadArgumentsExitWithTwoAndTheUsage) {
+TEST_F(CommandLine, BadArgumentsExitWithTwoTheErrorAndWhereTheUsageIs) {
   const struct {
     std::vector<std::string> Args;
     const char* Message;
@@ -93,7 +95,13 @@ TEST_F(CommandLine, BadArgumentsExitWithTwoAndTheUsage) {
     TRun run = RunProgram(c.Args, dir);
     EXPECT_EQ(run.Code, 2) << c.Message;
     EXPECT_TRUE(Contains(run.Err, c.Message)) << run.Err;
-    EXPECT_TRUE(Contains(run.Err, "usage:")) << run.Err;
+    // The one error and where the usage is, not the usage itself.
+    EXPECT_FALSE(Contains(run.Err, "usage:")) << run.Err;
+    const std::string command = c.Args.empty() ? "" : c.Args[0];
+    const bool known = command == "export" || command == "grid" || command == "paint" || command == "demo";
+    EXPECT_EQ(run.Err.substr(run.Err.find('\n') + 1), "see `kvpublic " + (known ? command + " " : "") + "--help`\n")
+        << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 2) << run.Err;
   }
   for (const char* size : {"0x10", "10x0", "10", "x10", "10x", "10x10x", "a0x10", "10001x10", "-5x10", "999999x2"}) {
     TRun run = RunProgram({"paint", "--csv", "a.csv", "--output", "f.png", "--size", size}, dir);

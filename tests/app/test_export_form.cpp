@@ -2,7 +2,7 @@
 // level read from the same database or from a CSV file beside the layout.
 #include <gtest/gtest.h>
 
-#include "app/ExportForm.h"
+#include "library/job/ExportForm.h"
 #include "app/demo/DemoData.h"
 #include "gridpack/BandedTableView.h"
 #include "gridpack/DBTableView.h"
@@ -28,7 +28,7 @@ TEST(ExportForm, DetailLevelFromTheSameDatabaseOrACsvBesideTheLayout) {
       "caption": "明细"}})");
   app::CreateDemoDatabase(dir.File("shop.db"), 5);
 
-  app::TExportRequest fromDb;
+  TExportOptions fromDb;
   fromDb.Database = dir.File("shop.db");
   fromDb.Table = "orders";
   fromDb.Layout = dir.File("db.json");
@@ -49,7 +49,7 @@ TEST(ExportForm, DetailLevelFromTheSameDatabaseOrACsvBesideTheLayout) {
   EXPECT_EQ(master->DetailGridViews(1, 0)->DataController()->RecordCount(), 1);
   EXPECT_EQ(master->DetailGridViews(4, 0)->DataController()->RecordCount(), 0);
 
-  app::TExportRequest fromCsv;
+  TExportOptions fromCsv;
   dir.Write("orders.csv", "id,customer\n1,甲\n2,乙\n3,丙\n");
   fromCsv.Csv = dir.File("orders.csv");
   fromCsv.Layout = dir.File("csv.json");

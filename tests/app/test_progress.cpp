@@ -1,25 +1,19 @@
 // The progress line: its texts on a terminal, silence elsewhere, and the
-// hooks that feed it from the loaders and the export engine.
+// export job's reports that feed it from the loaders and the writers.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "app/Progress.h"
-#include "app/demo/DemoData.h"
-#include "export/GridExport.h"
-#include "library/LibraryStartup.h"
-#include "load/CsvLoader.h"
+#include "library/job/ExportJob.h"
 #include "load/SqliteLoader.h"
-#include "platform/ui/Forms.h"
 #include "support/ViewFixture.h"
 
 namespace kv {
 namespace {
 
 using app::TProgress;
-using app::TProgressHooks;
 using testing::TScratchDir;
-using testing::TViewForm;
 
 TEST(Progress, DrawsOneLineOnATerminalAndErasesIt) {
   std::ostringstream out;
@@ -85,22 +79,22 @@ std::vector<std::string> Lines(const std::string& AText) {
   return lines;
 }
 
-TEST(Progress, HooksHearTheLoaderAndEveryExportPhase) {
-  // The export entry point is called directly: the writers must be known
-  // even when nothing linked in starts the library.
-  StartKvPublic();
+TEST(Progress, TheJobReportsTheLoaderEveryExportPhaseAndDbfRecords) {
   TScratchDir dir;
   std::string csv = "n,t\n";
   for (int i = 0; i < 2100; ++i) csv += std::to_string(i) + ",row\n";
-  TViewForm form;
+  dir.Write("rows.csv", csv);
   std::ostringstream out;
   TProgress progress(out, true, std::chrono::milliseconds(0));
-  LoadCsvText(csv, "rows.csv", *form.DataSet, [&](int ACount) { progress.RecordsLoaded(ACount); });
-  form.BindAllFields();
-  {
-    TProgressHooks hooks(progress, form.DataSet->RecordCount());
-    SaveGridAsText(dir.File("rows.txt"), form.Grid, true, true, "", "", "", "txt");
-  }
+  TExportJob job;
+  job.Options.Csv = dir.File("rows.csv");
+  job.Options.Format = "txt";
+  job.Options.Output = dir.File("rows.txt");
+  job.Progress = [&progress](TExportStage AStage, long long ADone, long long ATotal) {
+    progress.Stage(AStage, ADone, ATotal);
+    return true;
+  };
+  ASSERT_EQ(job.Run().Result, TExportResult::Written);
   std::vector<std::string> lines = Lines(out.str());
   const std::vector<std::string> expected = {
       "loading: 1024 records read", "loading: 2048 records read", "loading: 2100 records read",
@@ -114,11 +108,23 @@ TEST(Progress, HooksHearTheLoaderAndEveryExportPhase) {
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(lines[lines.size() - 5 + i], expected[expected.size() - 5 + i]);
   EXPECT_EQ(lines.size(), 3u + 10u + 2u + 1u);  // loading, layout 0..2048 and end, cells, file
 
-  // The hooks are gone with their scope: another export reports nothing.
+  // A dBASE table reports each record it writes.
   out.str("");
-  SaveGridAsText(dir.File("again.txt"), form.Grid, true, true, "", "", "", "txt");
+  job.Options.Format = "dbf";
+  job.Options.Output = dir.File("rows.dbf");
+  ASSERT_EQ(job.Run().Result, TExportResult::Written);
+  lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 3u + 2100u);
+  EXPECT_EQ(lines[3], "exporting record 1 of 2100 (0%)");
+  EXPECT_EQ(lines.back(), "exporting record 2100 of 2100 (100%)");
+
+  // Without a callback nothing is reported: no observer is left behind.
+  out.str("");
+  job.Progress = nullptr;
+  job.Options.Format = "txt";
+  job.Options.Output = dir.File("again.txt");
+  ASSERT_EQ(job.Run().Result, TExportResult::Written);
   EXPECT_EQ(out.str(), "");
-  EXPECT_FALSE(Application->OnProcessMessages);
 }
 
 }  // namespace

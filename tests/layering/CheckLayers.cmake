@@ -21,10 +21,10 @@ set(KV_LAYERS
     "dbf|dbf/XBase.h|export_core"
     "writers|writers/xls/XLSExportProvider.h|export_core"
     "commands|commands/ExportPrompt.h|export,dbf,writers,platform_office"
-    "library|library/Exports.h|commands"
     "layout|layout/Layout.h|gridpack"
     "load|load/CsvLoader.h|platform_data"
-    "app|app/CommandLine.h|library,layout,load")
+    "library|library/Exports.h|commands,layout,load"
+    "app|app/CommandLine.h|library")
 
 file(MAKE_DIRECTORY ${WORK})
 set(failures "")

@@ -149,6 +149,14 @@ class IcxTextFormat {
 // `ExportKind()`; they are created through `Create<T>` (or the registry),
 // which runs `DoBeforeDestroy` just before the object is destroyed, while the
 // object is still whole.
+// The settings of one export that reach its provider, handed over by the
+// exporter right after the provider is created and before any cell arrives.
+// The defaults are the library's own: built-in workbook formats, UTF-8 CSV.
+struct TcxProviderOptions {
+  bool DisplayFormats = false;  // workbooks: numbers with the grid's display formats
+  int CodePage = 65001;         // CSV files: CP_UTF8, 936 (GBK) or 54936 (GB18030)
+};
+
 class TcxCustomExportProvider {
  public:
   // AFileName: the target file name as 8-bit text; FTargetName becomes its
@@ -163,6 +171,10 @@ class TcxCustomExportProvider {
   static int ExportKind() { return -1; }
 
   const std::u16string& TargetName() const { return FTargetName; }
+
+  // Takes the settings of this export; a provider reads those it has a use
+  // for (the base: none).  Raises Exception for a setting it cannot honour.
+  virtual void ApplyOptions(const TcxProviderOptions& AOptions) { (void)AOptions; }
 
   // Creates a provider of class T, held by a shared_ptr whose deleter runs
   // DoBeforeDestroy before destruction.

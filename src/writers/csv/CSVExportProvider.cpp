@@ -1,8 +1,6 @@
 // The CSV writer: quoting, code page and the records.
 #include "writers/csv/CSVExportProvider.h"
 
-#include <atomic>
-
 #include "export/core/ExportRegistry.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/Exceptions.h"
@@ -12,23 +10,20 @@ namespace kv {
 
 namespace {
 
-std::atomic<int> GCSVCodePage{CP_UTF8};
-
 // Output is handed to the stream in pieces of about this size.
 constexpr size_t kFlushSize = 64 * 1024;
 
 }  // namespace
 
-int CSVExportCodePage() { return GCSVCodePage.load(); }
-
-void SetCSVExportCodePage(int ACodePage) {
-  if (ACodePage != CP_UTF8 && ACodePage != 936 && ACodePage != 54936)
-    throw Exception("CSV files are written in UTF-8, GBK or GB18030, not in code page " + std::to_string(ACodePage));
-  GCSVCodePage.store(ACodePage);
-}
-
 TcxCSVExportProvider::TcxCSVExportProvider(const std::string& AFileName)
     : TcxCustomExportProviderSupportedCellInternalChache(AFileName) {}
+
+void TcxCSVExportProvider::ApplyOptions(const TcxProviderOptions& AOptions) {
+  if (AOptions.CodePage != CP_UTF8 && AOptions.CodePage != 936 && AOptions.CodePage != 54936)
+    throw Exception("CSV files are written in UTF-8, GBK or GB18030, not in code page " +
+                    std::to_string(AOptions.CodePage));
+  FCodePage = AOptions.CodePage;
+}
 
 void TcxCSVExportProvider::AppendValue(std::string& AOut, std::string_view AText) {
   if (AText.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -45,12 +40,12 @@ void TcxCSVExportProvider::AppendValue(std::string& AOut, std::string_view AText
 
 void TcxCSVExportProvider::DoFinish() {
   TFileStream file(TargetFileName(), fmCreate);
-  if (CSVExportCodePage() == CP_UTF8) file.WriteBuffer("\xEF\xBB\xBF", 3);
+  if (FCodePage == CP_UTF8) file.WriteBuffer("\xEF\xBB\xBF", 3);
   OutputCells(file);
 }
 
 void TcxCSVExportProvider::OutputCells(TStream& AStream) {
-  const int codePage = CSVExportCodePage();
+  const int codePage = FCodePage;
   const int cols = ColumnCount(), rows = RowCount();
   std::string out;
   out.reserve(kFlushSize * 2);

@@ -12,20 +12,17 @@
 // The file is UTF-8 with a byte-order mark by default, the form spreadsheet
 // programs recognise; CSVExportCodePage selects GBK or GB18030 instead (no
 // mark), for spreadsheet programs on Chinese systems that read CSV in the
-// system's code page.
+// system's code page: the export's provider options (TcxProviderOptions)
+// choose it.
 #pragma once
 
 #include <string>
 
 #include "export/core/ExportProvider.h"
+#include "platform/system/CodePage.h"
 #include "writers/textfamily/HtmlXmlTxtProvider.h"
 
 namespace kv {
-
-// The code page CSV files are written in: CP_UTF8 (the default), 936 (GBK)
-// or 54936 (GB18030).  A process-wide setting of the writer.
-int CSVExportCodePage();
-void SetCSVExportCodePage(int ACodePage);
 
 class TcxCSVExportProvider : public TcxCustomExportProviderSupportedCellInternalChache, public IcxRecordListFormat {
  public:
@@ -33,9 +30,13 @@ class TcxCSVExportProvider : public TcxCustomExportProviderSupportedCellInternal
 
   static int ExportKind() { return cxExportToCsv; }
   bool AcceptsGraphics() override { return false; }
+  // Takes the code page of the file: CP_UTF8 (the default), 936 (GBK) or
+  // 54936 (GB18030); Exception for any other.
+  void ApplyOptions(const TcxProviderOptions& AOptions) override;
+  int CodePage() const { return FCodePage; }
 
-  // Writes every row of cells as one record into AStream, in the code page
-  // of CSVExportCodePage (without the byte-order mark: DoFinish writes it).
+  // Writes every row of cells as one record into AStream, in the file's
+  // code page (without the byte-order mark: DoFinish writes it).
   void OutputCells(TStream& AStream) override;
 
   // AText as one CSV value: as it is, or quoted when it must be.
@@ -48,6 +49,7 @@ class TcxCSVExportProvider : public TcxCustomExportProviderSupportedCellInternal
 
  private:
   std::string FCellText;  // scratch
+  int FCodePage = CP_UTF8;
 };
 
 // Registers TcxCSVExportProvider with TcxExport (export kind 5); run once by

@@ -50,12 +50,7 @@ size_t NumberKindSlot(const TcxXLSCell& ACell, bool AMerged) {
   return static_cast<size_t>(ACell.NumberKind) * 2 + (AMerged ? 1 : 0);
 }
 
-bool GXLSDisplayFormats = false;
-
 }  // namespace
-
-bool XLSDisplayFormats() { return GXLSDisplayFormats; }
-void SetXLSDisplayFormats(bool AValue) { GXLSDisplayFormats = AValue; }
 
 TcxXLSExportProvider::TcxXLSExportProvider(const std::string& AFileName)
     : TcxCustomExportProvider(AFileName),
@@ -65,7 +60,6 @@ TcxXLSExportProvider::TcxXLSExportProvider(const std::string& AFileName)
   FFile = std::make_unique<TFileStream>(FOutput.AddFile(AFileName), fmCreate);
   FStyleSource = TcxExportStyleManager::Acquire(AFileName);
   FScreenScale = std::max(1.0, ScreenPixelsPerInch() / 96.0);
-  FUsesDisplayFormats = XLSDisplayFormats();
 }
 
 TcxXLSExportProvider::~TcxXLSExportProvider() {

@@ -51,26 +51,6 @@ namespace kv::xls {
 constexpr int cxXLSMaxColumns = 256;
 constexpr int cxXLSMaxRows = 65536;
 
-// Whether new workbooks show numbers with the grid's display formats
-// (IcxDisplayFormatTarget): a column's display format and a summary's format
-// become the cell's number format, a FORMAT record of the workbook's own.
-// Off by default: the workbook then uses the built-in formats only.  A
-// process-wide setting of the writer, read when a workbook is created.
-bool XLSDisplayFormats();
-void SetXLSDisplayFormats(bool AValue);
-
-// Sets XLSDisplayFormats for its lifetime and restores the earlier value.
-class TXLSDisplayFormatsScope {
- public:
-  explicit TXLSDisplayFormatsScope(bool AValue) : FSaved(XLSDisplayFormats()) { SetXLSDisplayFormats(AValue); }
-  ~TXLSDisplayFormatsScope() { SetXLSDisplayFormats(FSaved); }
-  TXLSDisplayFormatsScope(const TXLSDisplayFormatsScope&) = delete;
-  TXLSDisplayFormatsScope& operator=(const TXLSDisplayFormatsScope&) = delete;
-
- private:
-  bool FSaved;
-};
-
 class TcxXLSExportProvider : public TcxCustomExportProvider,
                              public IcxExportProvider,
                              public IcxDisplayFormatTarget {
@@ -111,11 +91,16 @@ class TcxXLSExportProvider : public TcxCustomExportProvider,
   void PutGraphic(int ACol, int ARow, TGraphic& AGraphic) override;
   bool AcceptsGraphics() override { return false; }
 
-  // IcxDisplayFormatTarget: XLSDisplayFormats as it was when the workbook
-  // was created.  A number cell takes the format translated to the
+  // IcxDisplayFormatTarget: the DisplayFormats option the workbook was
+  // given (ApplyOptions).  A number cell takes the format translated to the
   // workbook's syntax; a format that does not translate, any other cell, and
   // formats beyond the 248th distinct one keep the built-in format.
   bool UsesDisplayFormats() const override { return FUsesDisplayFormats; }
+  // Whether the workbook shows numbers with the grid's display formats
+  // (IcxDisplayFormatTarget): a column's display format and a summary's
+  // format become the cell's number format, a FORMAT record of the
+  // workbook's own.  Off by default: the built-in formats only.
+  void ApplyOptions(const TcxProviderOptions& AOptions) override { FUsesDisplayFormats = AOptions.DisplayFormats; }
   void PutDisplayFormat(int ACol, int ARow, TcxDisplayFormatKind AKind, const std::string& AFormat) override;
 
   // Values reached through PutValue.

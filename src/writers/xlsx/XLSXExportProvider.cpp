@@ -62,7 +62,6 @@ TcxXLSXExportProvider::TcxXLSXExportProvider(const std::string& AFileName)
   FStyleSource = TcxExportStyleManager::Acquire(AFileName);
   FStyles = std::make_unique<TcxXLSXStyles>(*FStyleSource);
   FScreenScale = std::max(1.0, ScreenPixelsPerInch() / 96.0);
-  FUsesDisplayFormats = xls::XLSDisplayFormats();
 }
 
 TcxXLSXExportProvider::~TcxXLSXExportProvider() {

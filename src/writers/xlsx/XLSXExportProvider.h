@@ -70,7 +70,7 @@ class TcxXLSXExportProvider : public TcxCustomExportProvider,
   static int ExportKind();
 
   // Locks the target and opens its temporary file; acquires the style list
-  // shared under AFileName.  Takes XLSDisplayFormats as it is now.
+  // shared under AFileName.  Numbers take the grid's display formats when the run asks for them (ApplyOptions).
   explicit TcxXLSXExportProvider(const std::string& AFileName);
   ~TcxXLSXExportProvider() override;
 
@@ -101,6 +101,8 @@ class TcxXLSXExportProvider : public TcxCustomExportProvider,
   // the workbook's syntax; a format that does not translate keeps the
   // built-in one.
   bool UsesDisplayFormats() const override { return FUsesDisplayFormats; }
+  // The run's settings: whether numbers take the grid's display formats.
+  void ApplyOptions(const TcxProviderOptions& AOptions) override { FUsesDisplayFormats = AOptions.DisplayFormats; }
   void PutDisplayFormat(int ACol, int ARow, TcxDisplayFormatKind AKind, const std::string& AFormat) override;
 
   void PutBoolean(int ACol, int ARow, bool AValue);

@@ -17,10 +17,14 @@ using testing::TScratchDir;
 
 class CSVExportProvider : public ::testing::Test {
  protected:
-  void TearDown() override { SetCSVExportCodePage(CP_UTF8); }
-  // A provider holding a rectangle of texts, rows given top to bottom.
-  std::shared_ptr<TcxCSVExportProvider> MakeWith(const std::vector<std::vector<std::string>>& ARows) {
+  // A provider holding a rectangle of texts, rows given top to bottom,
+  // writing in ACodePage.
+  std::shared_ptr<TcxCSVExportProvider> MakeWith(const std::vector<std::vector<std::string>>& ARows,
+                                                 int ACodePage = CP_UTF8) {
     auto p = TcxCustomExportProvider::Create<TcxCSVExportProvider>(FFolder.File("out.csv"));
+    TcxProviderOptions options;
+    options.CodePage = ACodePage;
+    p->ApplyOptions(options);
     p->DefineGrid(static_cast<int>(ARows[0].size()), static_cast<int>(ARows.size()), true);
     for (size_t r = 0; r < ARows.size(); ++r)
       for (size_t c = 0; c < ARows[r].size(); ++c)
@@ -65,18 +69,18 @@ TEST_F(CSVExportProvider, FileByteForByte) {
 }
 
 TEST_F(CSVExportProvider, GbkAndGb18030WithoutAMark) {
-  SetCSVExportCodePage(936);
-  auto p = MakeWith({{"中文", "x"}});
+  auto p = MakeWith({{"中文", "x"}}, 936);
   p->Finish();
   EXPECT_EQ(ReadFileBytes(FFolder.File("out.csv")), "\xD6\xD0\xCE\xC4,x\r\n");
 
-  SetCSVExportCodePage(54936);
-  auto q = MakeWith({{"\xF0\xA0\x80\x80"}});  // U+20000: GBK lacks it, GB18030 holds it
+  auto q = MakeWith({{"\xF0\xA0\x80\x80"}}, 54936);  // U+20000: GBK lacks it, GB18030 holds it
   q->Finish();
   EXPECT_EQ(ReadFileBytes(FFolder.File("out.csv")), EncodeText("\xF0\xA0\x80\x80", 54936) + "\r\n");
   EXPECT_EQ(DecodeText(ReadFileBytes(FFolder.File("out.csv")), 54936), "\xF0\xA0\x80\x80\r\n");
 
-  EXPECT_THROW(SetCSVExportCodePage(1252), Exception);
+  EXPECT_THROW(MakeWith({{"x"}}, 1252), Exception);
+  // The code page belongs to the one file: a new provider writes UTF-8 again.
+  EXPECT_EQ(MakeWith({{"x"}})->CodePage(), CP_UTF8);
 }
 
 TEST_F(CSVExportProvider, RegisteredAsKindFiveAndAsARecordList) {

@@ -405,8 +405,11 @@ std::map<uint16_t, std::u16string> FormatRecords(const TWorkbook& W) {
 }
 
 TEST_F(XLSProvider, DisplayFormatsBecomeFormatsOfTheWorkbook) {
-  TXLSDisplayFormatsScope on(true);
   auto p = Make("display.xls", 2, 6);
+  EXPECT_FALSE(p->UsesDisplayFormats());  // the library's default: built-in formats
+  TcxProviderOptions options;
+  options.DisplayFormats = true;
+  p->ApplyOptions(options);
   EXPECT_TRUE(p->UsesDisplayFormats());
   const std::string money = "\xEF\xBF\xA5,0.00";
   p->PutValue(0, 0, Variant::Currency(15800000));

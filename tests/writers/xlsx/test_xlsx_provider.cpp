@@ -62,8 +62,8 @@ TEST_F(XLSXProvider, PackageHoldsItsParts) {
 }
 
 TEST_F(XLSXProvider, CellsKeepTheirKinds) {
-  xls::TXLSDisplayFormatsScope formats(true);
   auto p = Make("kinds.xlsx", 8, 1);
+  p->ApplyOptions(TcxProviderOptions{true});
   p->PutValue(0, 0, Variant(int32_t(42)));
   p->PutValue(1, 0, Variant(2.5));
   p->PutDisplayFormat(1, 0, TcxDisplayFormatKind::Float, "0.00 \xE7\xAC\x94");
@@ -94,8 +94,8 @@ TEST_F(XLSXProvider, CellsKeepTheirKinds) {
 }
 
 TEST_F(XLSXProvider, BuiltInDateFormatsWithoutTheGridsFormats) {
-  xls::TXLSDisplayFormatsScope formats(false);
   auto p = Make("dates.xlsx", 3, 1);
+  p->ApplyOptions(TcxProviderOptions{false});
   p->PutDateTime(0, 0, 45121.0);
   p->PutDateTime(1, 0, 45121.5);
   p->PutDateTime(2, 0, 0.5);

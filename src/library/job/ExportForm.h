@@ -1,11 +1,11 @@
-// The form the command line builds for an export, as a desktop host holds
+// The form an export job builds, as a desktop host holds
 // it: the datasets with their data sources, the grid with its level (and a
 // detail level), the views with their bands, columns and styles.
 #pragma once
 
 #include <string>
 
-#include "app/Request.h"
+#include "library/job/ExportOptions.h"
 #include "layout/Layout.h"
 #include "load/LoadProgress.h"
 #include "platform/system/Components.h"
@@ -27,7 +27,7 @@ class TExportForm {
   // CSV file named relative to the layout file.  AProgress is told the
   // records read.  Raises the loaders' errors and Exception for a layout
   // that does not fit the data.
-  TExportForm(const TExportRequest& ARequest, const TLayout* ALayout, const TLoadProgress& AProgress);
+  TExportForm(const TExportOptions& ARequest, const TLayout* ALayout, const TLoadProgress& AProgress);
 
   // The form itself: it owns the data, the grid, the views and their styles,
   // as a desktop host's form does (what SetFormStyle walks).
@@ -41,7 +41,7 @@ class TExportForm {
   TMemDataSet* DetailDataSet() const { return FDetailDataSet; }
 
  private:
-  void BuildDetail(const TExportRequest& ARequest, const TLayoutDetail& ADetail, const TLoadProgress& AProgress);
+  void BuildDetail(const TExportOptions& ARequest, const TLayoutDetail& ADetail, const TLoadProgress& AProgress);
 
   TComponent FForm;
   TcxGrid* FGrid = nullptr;
@@ -53,6 +53,6 @@ class TExportForm {
 
 // The caption of the data of a request: the table's name, the CSV file's
 // name without its extension, or "查询" for a query.
-std::string DataCaption(const TExportRequest& ARequest);
+std::string DataCaption(const TExportOptions& ARequest);
 
 }  // namespace kv::app

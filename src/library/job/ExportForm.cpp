@@ -1,5 +1,5 @@
 // Building the export form: data, grid, levels, views.
-#include "app/ExportForm.h"
+#include "library/job/ExportForm.h"
 
 #include "gridpack/DBBandedTableView.h"
 #include "gridpack/DBCardView.h"
@@ -24,7 +24,7 @@ std::string BaseName(const std::string& AFileName) {
 
 // A dataset of the form (in ADataSet) holding the data ARequest names: its
 // CSV file, its table or its query; returns the dataset's new data source.
-TDataSource* LoadData(TComponent& AForm, const TExportRequest& ARequest, const TLoadProgress& AProgress,
+TDataSource* LoadData(TComponent& AForm, const TExportOptions& ARequest, const TLoadProgress& AProgress,
                       TMemDataSet*& ADataSet) {
   ADataSet = new TMemDataSet(&AForm);
   if (!ARequest.Csv.empty()) {
@@ -95,13 +95,13 @@ std::string KeyList(const std::string& AList) {
 
 }  // namespace
 
-std::string DataCaption(const TExportRequest& ARequest) {
+std::string DataCaption(const TExportOptions& ARequest) {
   if (!ARequest.Csv.empty()) return BaseName(ARequest.Csv);
   if (!ARequest.Table.empty()) return ARequest.Table;
   return "查询";
 }
 
-TExportForm::TExportForm(const TExportRequest& ARequest, const TLayout* ALayout, const TLoadProgress& AProgress) {
+TExportForm::TExportForm(const TExportOptions& ARequest, const TLayout* ALayout, const TLoadProgress& AProgress) {
   FForm.Name = "ExportForm";
   TDataSource* source = LoadData(FForm, ARequest, AProgress, FDataSet);
   FGrid = new TcxGrid(&FForm);
@@ -111,10 +111,10 @@ TExportForm::TExportForm(const TExportRequest& ARequest, const TLayout* ALayout,
   if (ALayout && ALayout->Detail) BuildDetail(ARequest, *ALayout->Detail, AProgress);
 }
 
-void TExportForm::BuildDetail(const TExportRequest& ARequest, const TLayoutDetail& ADetail,
+void TExportForm::BuildDetail(const TExportOptions& ARequest, const TLayoutDetail& ADetail,
                               const TLoadProgress& AProgress) {
   const std::string where = "layout " + ARequest.Layout + ": detail: ";
-  TExportRequest detail;  // the detail data, as a request of its own
+  TExportOptions detail;  // the detail data, as a request of its own
   if (!ADetail.Csv.empty()) {
     detail.Csv = ADetail.Csv;
     detail.Encoding = ARequest.Encoding;
