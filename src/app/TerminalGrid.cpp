@@ -500,9 +500,8 @@ void TTerminalGrid::RunItem(TMenuItem* AItem) {
   TExportOutcomeListener listener = SetExportOutcomeListener([&outcome](const TMenuExportOutcome& AOutcome) {
     outcome = AOutcome;
   });
-  // Progress on the bottom line, at most ten times a second: the export
-  // engine's phases, and the rows of the commands that let the screen draw
-  // after each row.
+  // Progress on the bottom line, at most ten times a second: the rows of
+  // the commands that let the screen draw after each row.
   const int total = FView.DataController()->RecordCount();
   auto last = std::chrono::steady_clock::now();
   auto progress = [&](const std::string& AText) {
