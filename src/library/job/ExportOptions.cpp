@@ -115,11 +115,16 @@ std::string CheckExportOptions(const TExportOptions& AOptions) {
   const std::string outputName = ExtractFileName(AOptions.Output);
   if (outputName.empty() || outputName == "." || outputName == "..")
     return "--output \"" + AOptions.Output + "\" names a folder, not a file";
-  // The text format's options: the first one given is named.
-  if (!SameTextAscii(target->Name, "txt"))
+  // The text format's options: the first one given is named (a program
+  // that fills the options in directly gives those that are not empty).
+  if (!SameTextAscii(target->Name, "txt")) {
     for (const std::string& name : AOptions.Given)
       if (name == "separator" || name == "prefix" || name == "suffix")
         return Dashed(name) + " goes with --format txt only";
+    if (!AOptions.Separator.empty()) return "--separator goes with --format txt only";
+    if (!AOptions.Prefix.empty()) return "--prefix goes with --format txt only";
+    if (!AOptions.Suffix.empty()) return "--suffix goes with --format txt only";
+  }
   const bool database = target->Kind == TExportTargetKind::Database;
   if (database && AOptions.Into.empty()) return "--format sqlite needs --into TABLE";
   if (!database && !AOptions.Into.empty()) return "--into goes with --format sqlite only";
