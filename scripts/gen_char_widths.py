@@ -8,14 +8,19 @@ Python's unicodedata module.
   width 0: combining marks (Mn, Me), format characters (Cf) except the
            soft hyphen, the Hangul medial vowels and final consonants
            (U+1160 to U+11FF, joined to the syllable before them) and U+0000;
-  width 1: everything else (unassigned code points included; W and F
-           blocks reserved for ideographs count 2 as the standard says).
+  width 1: everything else; unassigned code points are 1 except in the
+           blocks and planes kept for ideographs, which are 2 as the
+           standard's default says.
 
 Run it again after a Python upgrade brings newer Unicode data:
   python3 scripts/gen_char_widths.py > src/platform/system/CharWidths.inc
 """
 import sys
 import unicodedata
+
+# Where unassigned code points are wide by default: the CJK ideograph blocks
+# and the planes kept for ideographs.
+IDEOGRAPH_RESERVES = [(0x3400, 0x4DBF), (0x4E00, 0x9FFF), (0xF900, 0xFAFF), (0x20000, 0x2FFFD), (0x30000, 0x3FFFD)]
 
 
 def width(cp):
@@ -25,12 +30,14 @@ def width(cp):
     if 0x1160 <= cp <= 0x11FF:
         return 0
     category = unicodedata.category(c)
+    if category == "Cn":
+        # Python answers "F" for every unassigned code point; the Unicode
+        # default is wide in the blocks and planes kept for ideographs and
+        # neutral elsewhere.
+        return 2 if any(first <= cp <= last for first, last in IDEOGRAPH_RESERVES) else 1
     if category in ("Mn", "Me") or (category == "Cf" and cp != 0xAD):
         return 0
     if unicodedata.east_asian_width(c) in ("W", "F"):
-        return 2
-    # Unassigned code points of the planes kept for ideographs are wide.
-    if category == "Cn" and (0x20000 <= cp <= 0x2FFFD or 0x30000 <= cp <= 0x3FFFD):
         return 2
     return 1
 

@@ -1,6 +1,7 @@
 // Loading SQLite tables and queries and CSV files: field types from declared
 // types and values, widening instead of losing values, and clear messages for
 // bad input.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -304,7 +305,7 @@ TEST(CsvLoader, PipesAndStandardInputAreReadToTheirEnd) {
   TMemDataSet proc;
   LoadCsvFile("/proc/self/comm", proc);
   ASSERT_EQ(proc.FieldCount(), 1);
-  EXPECT_EQ(proc.Fields(0)->FieldName, "test_platform");
+  EXPECT_EQ(proc.Fields(0)->FieldName, std::string(program_invocation_short_name).substr(0, 15));
 }
 
 TEST(CsvLoader, ManyColumns) {
