@@ -124,8 +124,8 @@ int TextWidth(const TFont& AFont, std::string_view AText) {
   int width = 0;
   size_t pos = 0;
   while (pos < AText.size()) {
-    bool valid;
-    const char32_t c = NextChar(AText, pos, valid);
+    char32_t c;
+    const bool valid = Utf8Next(AText, pos, c);
     width += Measure(c, valid, em, bold).Width;
   }
   if ((AFont.Style & fsItalic) != 0 && !AText.empty()) width += 1;
@@ -144,8 +144,8 @@ TTextSpan TextSpanWithin(const TFont& AFont, std::string_view AText, int AFrom, 
   bool started = false;
   while (pos < AText.size() && x < ATo) {
     const size_t at = pos;
-    bool valid;
-    const char32_t c = NextChar(AText, pos, valid);
+    char32_t c;
+    const bool valid = Utf8Next(AText, pos, c);
     const int64_t right = x + Measure(c, valid, em, bold).Width;
     if (!started && right > AFrom) {
       started = true;
