@@ -36,6 +36,7 @@ const TValueOption ExportOptions[] = {
     {"--size", &TExportRequest::Size},
     {"--encoding", &TExportRequest::Encoding},
     {"--xls-formats", &TExportRequest::XlsFormats},
+    {"--values", &TExportRequest::Values},
 };
 
 // The program's version.
@@ -51,7 +52,7 @@ enum class TParseFor { Export, Grid, Paint };
 bool ExportOnly(const std::string& AOption) {
   return AOption == "--format" || AOption == "--yes" || AOption == "--no" || AOption == "--separator" ||
          AOption == "--prefix" || AOption == "--suffix" || AOption == "--totals" || AOption == "--into" ||
-         AOption == "--encoding" || AOption == "--xls-formats";
+         AOption == "--encoding" || AOption == "--xls-formats" || AOption == "--values";
 }
 
 // The options of `export`, `grid` or `paint`.
@@ -154,6 +155,14 @@ TExportRequest ParseExport(const std::vector<std::string>& AArgs, TParseFor AFor
       throw EUsageError("unknown --xls-formats \"" + request.XlsFormats + "\" (supported: display, builtin)");
     if (!SameTextAscii(request.Format, "xls")) throw EUsageError("--xls-formats goes with --format xls only");
   }
+  if (!request.Values.empty()) {
+    if (request.Values != "raw" && request.Values != "display")
+      throw EUsageError("unknown --values \"" + request.Values + "\" (supported: display, raw)");
+    if (!SameTextAscii(request.Format, "csv")) throw EUsageError("--values goes with --format csv only");
+  }
+  if (request.Output == "-" && !SameTextAscii(request.Format, "csv") && !SameTextAscii(request.Format, "txt") &&
+      !SameTextAscii(request.Format, "html"))
+    throw EUsageError("--output - (standard output) goes with --format csv, txt or html only");
   return request;
 }
 
@@ -226,6 +235,7 @@ std::string UsageText() {
          "                  [--totals] [--encoding utf-8|gbk|gb18030]           (encoding: CSV in and out)\n"
          "                  [--into TABLE]                                      (sqlite only)\n"
          "                  [--xls-formats display|builtin]                     (xls only)\n"
+         "                  [--values display|raw]                              (csv only)\n"
          "  kvpublic grid (--db FILE (--table NAME | --query SQL) | --csv FILE) [--layout FILE.json]\n"
          "  kvpublic paint (--db FILE (--table NAME | --query SQL) | --csv FILE)\n"
          "                 [--layout FILE.json] --output FORM.png [--size WxH] [--expand]\n"
@@ -239,6 +249,9 @@ std::string UsageText() {
          "--encoding says GBK or GB18030; --format csv writes UTF-8 CSV unless --encoding says.\n"
          "txt: without --separator the cells are padded into columns; --separator, --prefix\n"
          "and --suffix put a text between cells, before and after every cell (may be empty).\n"
+         "csv: one header row and one row per record whatever the layout; --values raw writes\n"
+         "numbers plain with a dot, dates in ISO 8601, Booleans as true/false, NULL as empty.\n"
+         "--output - writes csv, txt or html to standard output (messages go to standard error).\n"
          "--yes / --no answer the question whether an existing file is replaced; without\n"
          "them a terminal asks, and a run without a terminal answers No.\n"
          "xls: numbers show with their column's display format and summaries with their\n"

@@ -45,7 +45,7 @@ struct TExportRequest {
   std::string Csv;       // --csv
   std::string Layout;    // --layout
   std::string Format;    // --format
-  std::string Output;    // --output
+  std::string Output;    // --output ("-": standard output, csv, txt and html)
   // The text format's separator, cell prefix and cell suffix (txt only).
   std::string Separator;  // --separator
   std::string Prefix;     // --prefix
@@ -57,6 +57,7 @@ struct TExportRequest {
   // The workbook's number formats: "display" (also when empty) for the
   // grid's display formats, "builtin" for the built-in formats only.
   std::string XlsFormats;  // --xls-formats
+  std::string Values;      // --values: "raw" or "display" (csv only)
   TOverwrite Overwrite = TOverwrite::Ask;
   // Run the totals command on the view before writing (--totals).
   bool Totals = false;

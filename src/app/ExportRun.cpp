@@ -1,11 +1,19 @@
 // The export command: data, form, UI answers, library call, outcome.
 #include "app/ExportRun.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/ExportForm.h"
 #include "app/Layout.h"
@@ -93,6 +101,86 @@ class TCSVCodePageScope {
   int FSaved;
 };
 
+// Sets the CSV writer's choice of values for one command and puts it back after.
+class TCSVRawValuesScope {
+ public:
+  explicit TCSVRawValuesScope(bool ARaw) : FSaved(CSVExportRawValues()) { SetCSVExportRawValues(ARaw); }
+  ~TCSVRawValuesScope() { SetCSVExportRawValues(FSaved); }
+
+ private:
+  bool FSaved;
+};
+
+// The file an export to standard output is written to first: a name in a
+// private folder (0700) under $TMPDIR, removed with its folder afterwards.
+// Copy hands the file to standard output.
+class TStdoutTarget {
+ public:
+  explicit TStdoutTarget(const char* AExtension) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kvpublic-stdout-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw Exception("cannot create a temporary folder in " + pattern);
+    FFolder = pattern;
+    FFile = FFolder + "/stdout" + AExtension;
+  }
+  ~TStdoutTarget() { RemoveTree(FFolder); }
+  TStdoutTarget(const TStdoutTarget&) = delete;
+  TStdoutTarget& operator=(const TStdoutTarget&) = delete;
+
+  const std::string& File() const { return FFile; }
+
+  // Copies the file to standard output; raises when a read or write fails.
+  void Copy() const {
+    std::cout.flush();
+    const int in = ::open(FFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) throw Exception("cannot read \"" + FFile + "\": " + std::strerror(errno));
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+      const ssize_t n = ::read(in, buffer.data(), buffer.size());
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        ::close(in);
+        throw Exception("cannot read \"" + FFile + "\": " + std::strerror(error));
+      }
+      for (ssize_t done = 0; done < n;) {
+        const ssize_t w = ::write(STDOUT_FILENO, buffer.data() + done, static_cast<size_t>(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+          const int error = errno;
+          ::close(in);
+          throw Exception(std::string("cannot write to standard output: ") + std::strerror(error));
+        }
+        done += w;
+      }
+    }
+    ::close(in);
+  }
+
+ private:
+  // Removes a folder with its files and folders (the page's pictures).
+  static void RemoveTree(const std::string& APath) {
+    if (DIR* dir = ::opendir(APath.c_str())) {
+      while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = APath + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+          RemoveTree(path);
+        else
+          ::unlink(path.c_str());
+      }
+      ::closedir(dir);
+    }
+    ::rmdir(APath.c_str());
+  }
+
+  std::string FFolder;
+  std::string FFile;
+};
+
 // Which file a name stands for, to tell whether an export replaced it.
 struct TFileIdentity {
   bool Exists = false;
@@ -160,6 +248,7 @@ int RunExport(const TExportRequest& ARequest) {
     std::cerr << "kvpublic: note: the " << format->Name
               << " format holds the master rows only; the layout's detail level is written by html and xml\n";
   TCSVCodePageScope csvCodePage(EncodingCodePage(ARequest.Encoding));
+  TCSVRawValuesScope csvValues(ARequest.Values == "raw");
   // The command line shows numbers in workbooks as the grid shows them.
   xls::TXLSDisplayFormatsScope xlsFormats(ARequest.XlsFormats != "builtin");
 
@@ -172,10 +261,17 @@ int RunExport(const TExportRequest& ARequest) {
 
   // The save prompt gets --output; the overwrite question --yes / --no, or
   // the terminal (which answers No when nobody can be asked).
-  std::string target = ApplyExportExtension(ExpandFileName(ARequest.Output), format->Extension);
+  // Standard output gets a file written aside and copied when complete.
+  std::optional<TStdoutTarget> toStdout;
+  if (ARequest.Output == "-") toStdout.emplace(format->Extension);
+  const std::string output = toStdout ? toStdout->File() : ARequest.Output;
+  std::string target = ApplyExportExtension(ExpandFileName(output), format->Extension);
+  // What the user named, for messages.
+  const std::string shownTarget = toStdout ? std::string("standard output") : target;
+  std::ostream& report = toStdout ? std::cerr : std::cout;
   TTerminalUIService terminal;
   TScriptedUIService ui(&terminal);
-  ui.QueueSave(ARequest.Output);
+  ui.QueueSave(output);
   if (ARequest.Overwrite == TOverwrite::Yes) ui.QueueAnswer(IDYES);
   if (ARequest.Overwrite == TOverwrite::No) ui.QueueAnswer(IDNO);
   TUIServiceScope uiScope(ui);
@@ -192,8 +288,11 @@ int RunExport(const TExportRequest& ARequest) {
     // leave out (a workbook's cut rows) has put its file in place.
     if (FileIdentity(target) != before) throw;
     std::cerr << Application->Title << ": " << TApplication::ExceptionMessage(e) << "\n";
-    std::cerr << "kvpublic: nothing written: \"" << target
-              << (before.Exists ? "\" is kept as it was\n" : "\" was not created\n");
+    if (toStdout)
+      std::cerr << "kvpublic: nothing written to standard output\n";
+    else
+      std::cerr << "kvpublic: nothing written: \"" << target
+                << (before.Exists ? "\" is kept as it was\n" : "\" was not created\n");
     return ExitError;
   }
   progress.Clear();
@@ -213,8 +312,9 @@ int RunExport(const TExportRequest& ARequest) {
       return ExitNothingWritten;
     }
   }
-  if (!FileExists(target)) throw Exception("nothing was written to \"" + target + "\"");
-  std::cout << "kvpublic: wrote " << target << " (" << dataSet->RecordCount() << " records)\n";
+  if (!FileExists(target)) throw Exception("nothing was written to \"" + shownTarget + "\"");
+  if (toStdout) toStdout->Copy();
+  report << "kvpublic: wrote " << shownTarget << " (" << dataSet->RecordCount() << " records)\n";
   return ExitWritten;
 }
 

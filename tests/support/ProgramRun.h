@@ -30,6 +30,10 @@ struct TRun {
 struct TRunOptions {
   std::string WorkingDir;  // empty: the test's own
   long FileSizeLimit = 0;  // bytes a written file may reach (0: no limit)
+  // With a file size limit: SIGXFSZ keeps its default action (which ends the
+  // process unless it handles the signal), as `ulimit -f` in a shell leaves
+  // it, instead of being ignored.
+  bool DefaultFileSizeSignal = false;
 };
 
 // A started kvpublic; Wait collects it.
@@ -54,7 +58,7 @@ class TProgram {
       ::dup2(err, 2);
       if (!AOptions.WorkingDir.empty() && ::chdir(AOptions.WorkingDir.c_str()) != 0) ::_exit(125);
       if (AOptions.FileSizeLimit > 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
+        ::signal(SIGXFSZ, AOptions.DefaultFileSizeSignal ? SIG_DFL : SIG_IGN);
         struct rlimit limit = {static_cast<rlim_t>(AOptions.FileSizeLimit), static_cast<rlim_t>(AOptions.FileSizeLimit)};
         ::setrlimit(RLIMIT_FSIZE, &limit);
       }
