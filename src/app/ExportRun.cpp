@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -129,9 +130,19 @@ class TStdoutTarget {
 
   const std::string& File() const { return FFile; }
 
-  // Copies the file to standard output; raises when a read or write fails.
+  // Copies the file to standard output; raises when a read or write fails,
+  // also when the reader closed its end (SIGPIPE is held off meanwhile, so
+  // that the folder is removed all the same).
   void Copy() const {
     std::cout.flush();
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    struct TRestore {
+      struct sigaction& Previous;
+      ~TRestore() { ::sigaction(SIGPIPE, &Previous, nullptr); }
+    } restore{previous};
     const int in = ::open(FFile.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) throw Exception("cannot read \"" + FFile + "\": " + std::strerror(errno));
     std::vector<char> buffer(1 << 16);
@@ -150,7 +161,8 @@ class TStdoutTarget {
         if (w <= 0) {
           const int error = errno;
           ::close(in);
-          throw Exception(std::string("cannot write to standard output: ") + std::strerror(error));
+          throw Exception(error == EPIPE ? std::string("standard output was closed before the whole export was written")
+                                         : std::string("cannot write to standard output: ") + std::strerror(error));
         }
         done += w;
       }

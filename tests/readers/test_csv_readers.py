@@ -151,6 +151,18 @@ def check_standard_output(tmp, demo):
         expect(f"--output - {fmt}: standard output holds the file and nothing else", piped_out == written, True)
         expect(f"--output - {fmt}: the message on standard error",
                piped.stderr.decode().strip(), "kvpublic: wrote standard output (3000 records)")
+    # A reader that stops early: the export says so and leaves no files.
+    private_tmp = os.path.join(tmp, "private-tmp")
+    os.makedirs(private_tmp)
+    reader = subprocess.Popen(["head", "-c", "100"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+    early = subprocess.run([KVPUBLIC, "export", "--db", db, "--table", "orders", "--format", "html", "--output", "-"],
+                           stdout=reader.stdin, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                           env=dict(os.environ, TMPDIR=private_tmp))
+    reader.stdin.close()
+    reader.wait()
+    expect("closed standard output: exit code", early.returncode, 1)
+    expect("closed standard output: the message", "standard output was closed" in early.stderr.decode(), True)
+    expect("closed standard output: no files left", os.listdir(private_tmp), [])
     bad = subprocess.run([KVPUBLIC, "export", "--db", db, "--table", "orders", "--format", "xls", "--output", "-"],
                          capture_output=True, stdin=subprocess.DEVNULL)
     expect("--output - with xls: exit code", bad.returncode, 2)

@@ -113,7 +113,7 @@ TEST_F(CSVExportProvider, RowsPromisedInOrderAreWrittenAsTheyComeAndReplaceTheTa
     EXPECT_FALSE(FileExists(temporary));
   }
   const std::string written = ReadFileBytes(target);
-  EXPECT_EQ(written.substr(0, 3 + 10), "\xEF\xBB\xBFrow 0,0\r\n");
+  EXPECT_EQ(written.substr(0, 3 + 9 + 3), "\xEF\xBB\xBFrow 0,0\r\nrow");
   EXPECT_TRUE(written.size() > 17 && written.compare(written.size() - 17, 17, "row 19999,19999\r\n") == 0);
 }
 
