@@ -10,7 +10,7 @@ pkgs=(g++ cmake make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev l
 if [[ $level == test || $level == bench ]]; then
   pkgs+=(python3 python3-xlrd python3-olefile python3-openpyxl python3-dbfread python3-lxml xsltproc antiword catdoc poppler-utils
          libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-base-drivers
-         chromium fonts-wqy-microhei tmux)
+         chromium fonts-wqy-microhei tmux python3-pandas)
 fi
 if [[ $level == bench ]]; then
   pkgs+=(libbenchmark-dev libshp-dev python3-xlwt libxlsxwriter-dev libdeflate-dev)

@@ -40,6 +40,13 @@ void TcxGridCardViewExport::RegisterBaseStyle() {
   FCardBorderStyleIndex = AddViewFillStyle(TcxGridCardViewStyles::vsCardBorder, nullptr);
 }
 
+std::vector<TcxCustomGridTableItem*> TcxGridCardViewExport::RecordListItems() const {
+  std::vector<TcxCustomGridTableItem*> items;
+  for (TcxCustomGridTableItem* item : CardView()->GetVisibleItems())
+    if (static_cast<TcxGridCardViewRow*>(item)->Kind != rkCategory) items.push_back(item);
+  return items;
+}
+
 TcxExportCard& TcxGridCardViewExport::BuildCard(TcxCustomGridRecord* ARecord, int AX, int AY) {
   auto card = std::make_unique<TcxExportCard>();
   card->Owner = this;

@@ -148,6 +148,10 @@ class TcxGridCardViewExport : public TcxGridCustomExport {
   void AfterBuild() override;
   // The base style, then the fills of the separators and the card border.
   void RegisterBaseStyle() override;
+  // A record-list provider gets one row per card (WriteRecordList) with the
+  // card's visible rows as its fields, category rows left out.
+  bool WritesRecordList() const override { return true; }
+  std::vector<TcxCustomGridTableItem*> RecordListItems() const override;
 
   // Builds the card of a record at (AX, AY) and keeps it.
   TcxExportCard& BuildCard(TcxCustomGridRecord* ARecord, int AX, int AY);

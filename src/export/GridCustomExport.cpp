@@ -83,6 +83,10 @@ void TcxGridCustomExport::Build() {
   BeforeBuild();
   CollectRecords();
   RegisterBaseStyle();
+  if (auto* list = dynamic_cast<IcxRecordListFormat*>(FExportProvider.get()); list && WritesRecordList()) {
+    WriteRecordList(*list);
+    return;
+  }
   LayOut();
   ReportProgress(TcxExportPhase::LayOut, RecordCount(), RecordCount());
   FColumnScale.Arrange();
@@ -93,6 +97,45 @@ void TcxGridCustomExport::Build() {
     WriteCells();
     ReportProgress(TcxExportPhase::WriteCells, FCellsWritten, -1);
   }
+}
+
+bool TcxGridCustomExport::IsRecordListRecord(TcxCustomGridRecord* ARecord) const {
+  return dynamic_cast<TcxGridGroupRow*>(ARecord) == nullptr;
+}
+
+void TcxGridCustomExport::WriteRecordList(IcxRecordListFormat& AList) {
+  const std::vector<TcxCustomGridTableItem*> items = RecordListItems();
+  std::vector<TcxCustomGridRecord*> records;
+  records.reserve(FExportRecords.size());
+  for (TcxCustomGridRecord* record : FExportRecords)
+    if (IsRecordListRecord(record)) records.push_back(record);
+  ReportProgress(TcxExportPhase::LayOut, RecordCount(), RecordCount());
+  if (items.empty()) return;
+
+  IcxExportProvider& provider = *FExportProvider;
+  const int cols = static_cast<int>(items.size());
+  provider.DefineGrid(cols, static_cast<int>(records.size()) + 1, false);
+  FBuiltCells = true;
+  AList.PromiseRowOrder();
+  const bool raw = AList.WantsRawValues();
+  for (int col = 0; col < cols; ++col) provider.PutText(col, 0, items[static_cast<size_t>(col)]->Caption());
+  int row = 1;
+  Variant value;
+  TcxCustomEditProperties* properties = nullptr;
+  for (TcxCustomGridRecord* record : records) {
+    for (int col = 0; col < cols; ++col) {
+      TcxCustomGridTableItem* item = items[static_cast<size_t>(col)];
+      CountCell();
+      if (raw) {
+        provider.PutValue(col, row, record->Values(item->Index()));
+      } else {
+        GetCellValue(record, item, value, properties);
+        provider.PutValue(col, row, value);
+      }
+    }
+    ++row;
+  }
+  ReportProgress(TcxExportPhase::WriteCells, FCellsWritten, -1);
 }
 
 std::unique_ptr<TcxCustomGridTableViewInfo> TcxGridCustomExport::CreateDetailViewInfo(TcxCustomGridView* AView,

@@ -198,6 +198,22 @@ class TcxGridCustomExport {
   // provider's default style and registers it.
   virtual void RegisterBaseStyle();
 
+  // --- Record lists ------------------------------------------------------
+  // Whether this exporter hands a record-list provider (IcxRecordListFormat)
+  // its view as a list of records instead of laying the view out; the base
+  // answers false (its view is laid out for every provider).
+  virtual bool WritesRecordList() const { return false; }
+  // The fields of the list, in the order of its columns; none in the base.
+  virtual std::vector<TcxCustomGridTableItem*> RecordListItems() const { return {}; }
+  // Whether an export record is a record of the list: any but a group row.
+  virtual bool IsRecordListRecord(TcxCustomGridRecord* ARecord) const;
+  // Writes the list: DefineGrid (columns: RecordListItems; rows: a caption
+  // row and one per list record), PromiseRowOrder, the items' captions, then
+  // each record's values row by row (the record's own values when the
+  // provider wants raw values, else GetCellValue).  Defines no grid when
+  // there is no field.
+  void WriteRecordList(IcxRecordListFormat& AList);
+
   // --- Progress ----------------------------------------------------------
   // Tells the progress observer that ADone of the export records are laid
   // out (exporters call it as they go; Build reports the end).

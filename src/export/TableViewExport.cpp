@@ -244,10 +244,6 @@ bool TcxGridTableViewExport::HasPreview() const {
 // --- Layout -------------------------------------------------------------------
 
 void TcxGridTableViewExport::LayOut() {
-  if (std::dynamic_pointer_cast<IcxRecordListFormat>(FExportProvider)) {
-    LayOutRecordList();
-    return;
-  }
   int top = 0, left = 0;
   ExportHeader(top, left);
   ExportRecords(top, left);

@@ -226,9 +226,11 @@ class TcxGridTableViewExport : public TcxGridCustomExport {
   // The base's (grid mode back on), then the lists freed.
   void AfterBuild() override;
 
-  // The layout for a provider that writes a list of records
-  // (IcxRecordListFormat): a caption row, then a row per data record.
-  void LayOutRecordList();
+  // A record-list provider gets the records as a list (WriteRecordList) of
+  // these fields: the grouping columns the view does not show, then the
+  // visible columns in header order.
+  bool WritesRecordList() const override { return true; }
+  std::vector<TcxCustomGridTableItem*> RecordListItems() const override;
 
   // --- Steps ---------------------------------------------------------------
   // Indent, preview and cells of a data row.

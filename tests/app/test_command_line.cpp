@@ -89,6 +89,13 @@ TEST_F(CommandLine, BadArgumentsExitWithTwoTheErrorAndWhereTheUsageIs) {
       {{"export", "--csv", "a.csv", "--format", "html", "--output", "o", "--xls-formats", "builtin"},
        "--xls-formats goes with --format xls only"},
       {{"grid", "--csv", "a.csv", "--xls-formats", "builtin"}, "option --xls-formats goes with export, not with grid"},
+      {{"export", "--csv", "a.csv", "--format", "csv", "--output", "o", "--values", "native"},
+       "unknown --values \"native\" (supported: display, raw)"},
+      {{"export", "--csv", "a.csv", "--format", "xls", "--output", "o", "--values", "raw"},
+       "--values goes with --format csv only"},
+      {{"paint", "--csv", "a.csv", "--output", "f.png", "--values", "raw"}, "option --values does not go with paint"},
+      {{"export", "--csv", "a.csv", "--format", "xml", "--output", "-"},
+       "--output - (standard output) goes with --format csv, txt or html only"},
       {{"--version", "x"}, "unexpected argument \"x\""},
   };
   for (const auto& c : cases) {

@@ -99,16 +99,22 @@ class ReplaceOutput : public ::testing::Test {
   std::string out;
 };
 
-const char* const kFormats[] = {"txt", "xls", "html", "xml", "dbf"};
+const char* const kFormats[] = {"txt", "xls", "html", "xml", "dbf", "csv"};
 
 TEST_F(ReplaceOutput, AFailedWriteKeepsTheOldFilesAndSaysWhy) {
   dir.Write("big.csv", BigCsv(400));
+  // The file size limit with SIGXFSZ ignored, and with its default action
+  // (which killed the process, leaving its temporary files and no message).
+  for (bool defaultSignal : {false, true})
   for (const char* format : kFormats) {
+    SCOPED_TRACE(defaultSignal ? "SIGXFSZ default" : "SIGXFSZ ignored");
     WriteOldFiles(format);
     // Files may grow to 8 KiB: every format's new file is larger.
     TRunOptions options;
     options.FileSizeLimit = 8192;
+    options.DefaultFileSizeSignal = defaultSignal;
     TRun run = RunProgram(Export(dir.File("big.csv"), format, Target(format)), dir, options);
+    EXPECT_EQ(run.Signal, 0) << format;
     EXPECT_EQ(run.Code, 1) << format << run.Err;
     EXPECT_TRUE(Contains(run.Err, "Cannot write file \"" + Target(format) + "\". File too large")) << run.Err;
     EXPECT_TRUE(Contains(run.Err, "nothing written: \"" + Target(format) + "\" is kept as it was")) << run.Err;
@@ -124,7 +130,7 @@ TEST_F(ReplaceOutput, AFullDiskKeepsTheOldFile) {
   if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
     GTEST_SKIP() << "a small file system cannot be mounted here; the size limit test stands in";
   dir.Write("big.csv", BigCsv(3000));
-  for (const char* format : {"xls", "txt", "dbf"}) {
+  for (const char* format : {"xls", "txt", "dbf", "csv"}) {
     const std::string target = small + "/old." + format;
     dir.Write("small/old." + std::string(format), "old");
     TRun run = RunProgram(Export(dir.File("big.csv"), format, target), dir);
@@ -142,7 +148,8 @@ TEST_F(ReplaceOutput, InterruptedExportsKeepTheOldFile) {
   const struct {
     const char* Format;
     int Signal;
-  } cases[] = {{"xls", SIGINT}, {"txt", SIGTERM}, {"dbf", SIGINT}, {"xml", SIGKILL}};
+  } cases[] = {{"xls", SIGINT}, {"txt", SIGTERM}, {"dbf", SIGINT}, {"xml", SIGKILL},
+               {"csv", SIGINT}, {"csv", SIGTERM}, {"csv", SIGHUP}, {"csv", SIGKILL}, {"csv", SIGXFSZ}};
   for (const auto& c : cases) {
     WriteOldFiles(c.Format);
     std::unique_ptr<TProgram> program = StartAndStopWhileWriting(dir.File("big.csv"), c.Format, Target(c.Format));

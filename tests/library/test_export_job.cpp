@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "library/job/ExportJob.h"
-#include "platform/Streams.h"
+#include "platform/system/Streams.h"
 #include "support/TestFiles.h"
 
 namespace kv {

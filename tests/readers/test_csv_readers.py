@@ -3,8 +3,10 @@ LibreOffice's CSV import: every value of a tricky CSV (separators, quotes and
 line breaks inside values, Chinese and a character outside the Basic
 Multilingual Plane, spaces, empty values) comes back from --format csv, read
 from a file, from standard input and from a GBK file; a banded, grouped
-layout with footers becomes a caption row and one row per record; a layout
-with a detail level gets the one-line notice."""
+layout with footers becomes a caption row and one row per record, its
+grouping column kept; a card layout one row per card; a layout with a detail
+level gets the one-line notice; --values raw gives pandas numbers, dates and
+Booleans; --output - writes csv, txt and html to standard output."""
 import csv
 import io
 import json
@@ -90,6 +92,83 @@ def lo_cells(path, profile, outdir):
     return rows
 
 
+def check_raw_values(tmp, demo):
+    import pandas  # Debian's python3-pandas
+
+    db = os.path.join(demo, "shop.db")
+    shown, raw = os.path.join(tmp, "shown.csv"), os.path.join(tmp, "raw.csv")
+    run("export", "--db", db, "--table", "orders", "--format", "csv", "--output", shown, "--yes")
+    run("export", "--db", db, "--table", "orders", "--format", "csv", "--values", "raw", "--output", raw, "--yes")
+    text = pandas.read_csv(shown, encoding="utf-8-sig", keep_default_na=False)
+    frame = pandas.read_csv(raw, encoding="utf-8-sig", parse_dates=["order_date", "shipped_at"])
+    expect("raw: amount is a number", frame["amount"].dtype.kind, "f")
+    expect("shown: amount is the grid's text", text["amount"].dtype.kind, "O")
+    for name in ("id", "qty", "tracking_no"):
+        expect(f"raw: {name} is an integer or a number", frame[name].dtype.kind in "if", True)
+    expect("raw: discount is a number", frame["discount"].dtype.kind, "f")
+    expect("raw: order_date is a date", frame["order_date"].dtype.kind, "M")
+    expect("raw: shipped_at is a date-time", frame["shipped_at"].dtype.kind, "M")
+    expect("raw: paid is Boolean", frame["paid"].dtype.kind, "b")
+    # The values are those of the database.
+    query = ("SELECT id, amount, qty, discount, tracking_no, order_date, shipped_at, paid FROM orders "
+             "WHERE id IN (1, 2, 777) ORDER BY id")
+    lines = subprocess.run(["sqlite3", "-csv", db, query], capture_output=True, text=True).stdout.splitlines()
+    for line in lines:
+        values = next(csv.reader([line]))
+        row = frame[frame["id"] == int(values[0])].iloc[0]
+        expect(f"raw id {values[0]}: amount", round(float(row["amount"]), 4), round(float(values[1]), 4))
+        if values[2]:
+            expect(f"raw id {values[0]}: qty", int(row["qty"]), int(values[2]))
+        if values[4]:
+            expect(f"raw id {values[0]}: tracking_no", int(row["tracking_no"]), int(values[4]))
+        if values[5]:
+            expect(f"raw id {values[0]}: order_date", row["order_date"].strftime("%Y-%m-%d"), values[5][:10])
+    # NULL is empty: a row of the raw file has as many empty values as the
+    # database has NULLs in it.
+    nulls = subprocess.run(["sqlite3", db, "SELECT COUNT(*) FROM orders WHERE note IS NULL"], capture_output=True,
+                           text=True).stdout.strip()
+    expect("raw: NULL notes are empty", int(frame["note"].isna().sum()), int(nulls))
+    # --values goes with csv only.
+    bad = subprocess.run([KVPUBLIC, "export", "--db", db, "--table", "orders", "--format", "txt", "--values", "raw",
+                          "--output", os.path.join(tmp, "x.txt")], capture_output=True, stdin=subprocess.DEVNULL)
+    expect("--values with txt: exit code", bad.returncode, 2)
+
+
+def check_standard_output(tmp, demo):
+    db = os.path.join(demo, "shop.db")
+    for fmt in ("csv", "txt", "html"):
+        to_file = os.path.join(tmp, "file." + fmt)
+        run("export", "--db", db, "--table", "orders", "--format", fmt, "--output", to_file, "--yes")
+        piped = run("export", "--db", db, "--table", "orders", "--format", fmt, "--output", "-")
+        with open(to_file, "rb") as f:
+            written = f.read()
+        if fmt == "html":  # the page's title names its file
+            title = lambda b: b.split(b"<TITLE>")[1].split(b"</TITLE>")[0]
+            written = written.replace(b"<TITLE>" + title(written) + b"</TITLE>", b"")
+            piped_out = piped.stdout.replace(b"<TITLE>" + title(piped.stdout) + b"</TITLE>", b"")
+        else:
+            piped_out = piped.stdout
+        expect(f"--output - {fmt}: standard output holds the file and nothing else", piped_out == written, True)
+        expect(f"--output - {fmt}: the message on standard error",
+               piped.stderr.decode().strip(), "kvpublic: wrote standard output (3000 records)")
+    # A reader that stops early: the export says so and leaves no files.
+    private_tmp = os.path.join(tmp, "private-tmp")
+    os.makedirs(private_tmp)
+    reader = subprocess.Popen(["head", "-c", "100"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+    early = subprocess.run([KVPUBLIC, "export", "--db", db, "--table", "orders", "--format", "html", "--output", "-"],
+                           stdout=reader.stdin, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                           env=dict(os.environ, TMPDIR=private_tmp))
+    reader.stdin.close()
+    reader.wait()
+    expect("closed standard output: exit code", early.returncode, 1)
+    expect("closed standard output: the message", "standard output was closed" in early.stderr.decode(), True)
+    expect("closed standard output: no files left", os.listdir(private_tmp), [])
+    bad = subprocess.run([KVPUBLIC, "export", "--db", db, "--table", "orders", "--format", "xls", "--output", "-"],
+                         capture_output=True, stdin=subprocess.DEVNULL)
+    expect("--output - with xls: exit code", bad.returncode, 2)
+    expect("--output - with xls: nothing on standard output", bad.stdout, b"")
+
+
 def main():
     tmp = tempfile.mkdtemp(prefix="kv_csv_readers_")
     try:
@@ -145,8 +224,40 @@ def main():
         widths = {len(r) for r in rows}
         expect("orders.csv: every row as wide as the caption row", widths, {len(rows[0])})
         layout = json.load(open(os.path.join(demo, "orders.layout.json"), encoding="utf-8"))
-        captions = [c.get("caption", c.get("field")) for c in layout.get("columns", []) if c.get("visible", True)]
-        expect("orders.csv: the captions are the layout's visible columns", sorted(rows[0]), sorted(captions))
+        columns = layout.get("columns", [])
+        caption = lambda c: c.get("caption", c.get("field"))
+        # The records are grouped by a column the view does not show: it stays
+        # a column of the data (it vanished), in front of the visible ones.
+        grouped = sorted((c for c in columns if c.get("groupIndex", -1) >= 0 and not c.get("visible", True)),
+                         key=lambda c: c["groupIndex"])
+        expect("orders.csv: the layout groups by a hidden column", len(grouped) > 0, True)
+        captions = [caption(c) for c in grouped] + [caption(c) for c in columns if c.get("visible", True)]
+        expect("orders.csv: the captions are the grouping and the visible columns", sorted(rows[0]), sorted(captions))
+        expect("orders.csv: the grouping column leads", rows[0][:len(grouped)], [caption(c) for c in grouped])
+        cities = {r[0] for r in rows[1:]}
+        expect("orders.csv: every record has its city", "" in cities, False)
+        expect("orders.csv: several cities", len(cities) > 1, True)
+
+        # A card layout: one row per card, the card's rows as columns (it gave
+        # a sparse grid of card cells).
+        cards = os.path.join(tmp, "cards.csv")
+        run("export", "--db", os.path.join(demo, "shop.db"), "--table", "products", "--layout",
+            os.path.join(demo, "products-cards.layout.json"), "--format", "csv", "--output", cards, "--yes")
+        card_rows = read_csv(cards, "utf-8-sig")
+        products = subprocess.run(["sqlite3", os.path.join(demo, "shop.db"), "SELECT name FROM products ORDER BY id"],
+                                  capture_output=True, text=True).stdout.split("\n")[:-1]
+        expect("cards.csv: a caption row and one row per product", len(card_rows), 1 + len(products))
+        expect("cards.csv: every row as wide as the caption row", {len(r) for r in card_rows}, {len(card_rows[0])})
+        name_cols = [i for i, v in enumerate(card_rows[1]) if v == products[0]]
+        expect("cards.csv: the first card's name in a column of its own", len(name_cols), 1)
+        if name_cols:
+            expect("cards.csv: the names in one column", [r[name_cols[0]] for r in card_rows[1:]], products)
+
+        # Raw values: pandas reads numbers, dates and Booleans as such; the
+        # default stays the texts the grid shows.
+        check_raw_values(tmp, demo)
+        # Standard output.
+        check_standard_output(tmp, demo)
         # A layout with a detail level: the master rows and a notice.
         lines = os.path.join(tmp, "lines.csv")
         result = run("export", "--db", os.path.join(demo, "shop.db"), "--table", "recent_orders", "--layout",

@@ -31,6 +31,10 @@ struct TRunOptions {
   std::string WorkingDir;  // empty: the test's own
   long FileSizeLimit = 0;  // bytes a written file may reach (0: no limit)
   long StackLimit = 0;     // bytes of stack the program's main thread may use (0: as inherited)
+  // With a file size limit: SIGXFSZ keeps its default action (which ends the
+  // process unless it handles the signal), as `ulimit -f` in a shell leaves
+  // it, instead of being ignored.
+  bool DefaultFileSizeSignal = false;
 };
 
 // A started kvpublic; Wait collects it.
@@ -59,7 +63,7 @@ class TProgram {
         ::setrlimit(RLIMIT_STACK, &limit);
       }
       if (AOptions.FileSizeLimit > 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
+        ::signal(SIGXFSZ, AOptions.DefaultFileSizeSignal ? SIG_DFL : SIG_IGN);
         struct rlimit limit = {static_cast<rlim_t>(AOptions.FileSizeLimit), static_cast<rlim_t>(AOptions.FileSizeLimit)};
         ::setrlimit(RLIMIT_FSIZE, &limit);
       }

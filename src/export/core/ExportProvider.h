@@ -36,14 +36,28 @@ enum : int {
 };
 
 // A provider that writes a list of records rather than a picture of the
-// view also implements this interface.  The view exporters then lay the view
-// out as such a list: one row of column captions, then one row per data
-// record (master rows included, without their details), every visible column
-// in one cell of its own, in the order of the headers; no band captions,
-// group rows, previews or footers.
+// view also implements this interface.  The view exporters then hand it the
+// view as such a list, whatever the view's layout: one row of captions, then
+// one row per data record (master rows included, without their details; a
+// card is a record), one cell per field the view shows (the visible columns
+// in the order of the headers, the columns the records are grouped by that
+// are not shown in front of them; a card view's data rows), each holding the
+// cell's value.  No band captions, group rows, category rows, previews,
+// footers, styles, widths or heights are given.
+//
+// The exporters promise more than the general contract: after DefineGrid
+// and PromiseRowOrder every value operation names the row of the one before
+// it or a later one (never an earlier one), so that the provider can write
+// each row as soon as the next begins and hold one row at a time.  Callers
+// that make no such promise may put cells in any order.
 class IcxRecordListFormat {
  public:
   virtual ~IcxRecordListFormat() = default;
+  // Called after DefineGrid by a caller that puts the rows in order.
+  virtual void PromiseRowOrder() = 0;
+  // Whether the provider wants every field's value as the record holds it
+  // (a number, a date, a Boolean, null) instead of the text the grid shows.
+  virtual bool WantsRawValues() const = 0;
 };
 
 // The syntax of a display format: FormatFloat's (numbers) or
@@ -155,6 +169,7 @@ class IcxTextFormat {
 struct TcxProviderOptions {
   bool DisplayFormats = false;  // workbooks: numbers with the grid's display formats
   int CodePage = 65001;         // CSV files: CP_UTF8, 936 (GBK) or 54936 (GB18030)
+  bool RawValues = false;       // CSV files: the records' own values instead of the texts the grid shows
 };
 
 class TcxCustomExportProvider {

@@ -228,6 +228,7 @@ void TJobRun::WriteFile(const TExportTarget& ATarget, TcxGrid& AGrid, TcxCustomG
       TcxGridExportOptions options;
       options.Provider.DisplayFormats = FOptions.XlsFormats != "builtin";
       options.Provider.CodePage = EncodingCodePage(FOptions.Encoding);
+      options.Provider.RawValues = FOptions.Values == "raw";
       options.Progress = [this](TcxExportPhase APhase, int ACount, int ATotal) {
         Report(StageOf(APhase), ACount, ATotal);
       };

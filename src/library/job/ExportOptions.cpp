@@ -37,6 +37,8 @@ const TExportOptionInfo kOptions[] = {
     {"into", "TABLE", T::Text, &TExportOptions::Into, "sqlite: the table to create in --output"},
     {"xls-formats", "display|builtin", T::Text, &TExportOptions::XlsFormats,
      "xls: numbers as the grid shows them or built-in"},
+    {"values", "display|raw", T::Text, &TExportOptions::Values,
+     "csv: the texts the grid shows, or the values as data"},
     {"overwrite", "yes|no", T::YesNo, nullptr, "replace an existing file, or keep it"},
 };
 
@@ -56,6 +58,8 @@ std::string CheckValue(const TExportOptionInfo& AInfo, const std::string& AValue
     return "unknown encoding \"" + AValue + "\" (supported: utf-8, gbk, gb18030)";
   if (name == "xls-formats" && AValue != "display" && AValue != "builtin")
     return "unknown --xls-formats \"" + AValue + "\" (supported: display, builtin)";
+  if (name == "values" && AValue != "display" && AValue != "raw")
+    return "unknown --values \"" + AValue + "\" (supported: display, raw)";
   return std::string();
 }
 
@@ -138,6 +142,14 @@ std::string CheckExportOptions(const TExportOptions& AOptions) {
       return "unknown --xls-formats \"" + AOptions.XlsFormats + "\" (supported: display, builtin)";
     if (!SameTextAscii(target->Name, "xls")) return "--xls-formats goes with --format xls only";
   }
+  if (!AOptions.Values.empty()) {
+    if (AOptions.Values != "raw" && AOptions.Values != "display")
+      return "unknown --values \"" + AOptions.Values + "\" (supported: display, raw)";
+    if (!SameTextAscii(target->Name, "csv")) return "--values goes with --format csv only";
+  }
+  if (AOptions.Output == "-" && !SameTextAscii(target->Name, "csv") && !SameTextAscii(target->Name, "txt") &&
+      !SameTextAscii(target->Name, "html"))
+    return "--output - (standard output) goes with --format csv, txt or html only";
   return std::string();
 }
 

@@ -43,6 +43,7 @@ struct TExportOptions {
   // xls-formats: "display" (also when empty) for the grid's display formats
   // in workbooks, "builtin" for the built-in formats only.
   std::string XlsFormats;
+  std::string Values;      // values: "display" (also when empty) or "raw" (csv only)
   bool Totals = false;  // totals: the grid menu's totals on the view before writing
   TOverwrite Overwrite = TOverwrite::No;  // overwrite
   // The long names of the options set, in the order first set (what "given"

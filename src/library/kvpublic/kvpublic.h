@@ -14,9 +14,9 @@
  *
  * The options are the long options of `kvpublic export` without the dashes,
  * with the same values: db, table, query, csv, encoding, layout, format,
- * output, separator, prefix, suffix, totals ("1"/"0"), into, xls-formats and
- * overwrite ("yes"/"no"; default "no").  Formats: dbf, xls, txt, html, xml,
- * csv, doc, sqlite.
+ * output, separator, prefix, suffix, totals ("1"/"0"), into, xls-formats,
+ * values and overwrite ("yes"/"no"; default "no").  Formats: dbf, xls, txt,
+ * html, xml, csv, doc, sqlite, xlsx.
  *
  * A run never prints, asks, exits the process or lets an exception out.  An
  * existing target (or a file written beside it: a page's pictures folder,

@@ -31,7 +31,7 @@ namespace kv {
 namespace {
 
 constexpr int kSlotCount = 128;
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 
 struct TSlot {
   std::atomic<char*> Path{nullptr};
@@ -39,7 +39,7 @@ struct TSlot {
 };
 
 TSlot GSlots[kSlotCount];
-struct sigaction GPreviousActions[3];
+struct sigaction GPreviousActions[std::size(kSignals)];
 
 // Removes the files of a folder and the folder, with calls that are safe in
 // a signal handler (no allocation, no stdio).
@@ -80,8 +80,16 @@ void RemoveRegisteredTemporaries() {
   }
 }
 
-void OnTerminationSignal(int ASignal) {
+void OnTerminationSignal(int ASignal, siginfo_t* AInfo, void*) {
   int saved = errno;
+  // The file size limit (ulimit -f) reached by a write of this process: the
+  // write then fails with EFBIG, and the export reports it and removes its
+  // files like any failed write.  Sent by another process, SIGXFSZ ends the
+  // process like the other signals.
+  if (ASignal == SIGXFSZ && AInfo && AInfo->si_code == SI_USER && AInfo->si_pid == ::getpid()) {
+    errno = saved;
+    return;
+  }
   RemoveRegisteredTemporaries();
   // The earlier action of the signal runs next (the default one ends the
   // process with the signal, as if nothing had been installed).
@@ -100,7 +108,8 @@ void InstallSignalHandlers() {
       if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
       GPreviousActions[i] = current;
       struct sigaction action {};
-      action.sa_handler = OnTerminationSignal;
+      action.sa_sigaction = OnTerminationSignal;
+      action.sa_flags = SA_SIGINFO;
       sigemptyset(&action.sa_mask);
       for (int other : kSignals) sigaddset(&action.sa_mask, other);
       ::sigaction(kSignals[i], &action, nullptr);

@@ -167,7 +167,7 @@ void TcxHTMLExportProvider::OutputCells(TStream& AStream) {
 }
 
 void TcxHTMLExportProvider::OutputCell(int ACol, int ARow, const std::string& AFolder, TcxCodePageOutput& AOut) {
-  const TcxCacheItem& item = Cell(ACol, ARow);
+  const TcxCellView item = Cell(ACol, ARow);
   if (item.Covered) return;
   const TcxExportCellStyle& style = StyleOf(item.StyleNo);
 

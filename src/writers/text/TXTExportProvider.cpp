@@ -60,7 +60,7 @@ void TcxTXTExportProvider::AppendCellText(int ACol, int ARow, int ACodePage, std
 }
 
 size_t TcxTXTExportProvider::CellTextLength(int ACol, int ARow, int ACodePage) const {
-  const TcxCacheItem& item = Cell(ACol, ARow);
+  const TcxCellView item = Cell(ACol, ARow);
   if (item.ValueKind == vkText && (ACodePage == CP_UTF8 || IsSevenBit(item.Buffer.View())) && !CellContent(ACol, ARow))
     return item.Buffer.Size();
   thread_local std::string scratch;
@@ -72,13 +72,15 @@ size_t TcxTXTExportProvider::CellTextLength(int ACol, int ARow, int ACodePage) c
 void TcxTXTExportProvider::ComputeTextWidths(int ACodePage) {
   const int cols = ColumnCount(), rows = RowCount();
   FTextWidths.assign(static_cast<size_t>(cols), 0);
-  for (int col = 0; col < cols; ++col) {
-    int32_t width = FTextWidths[static_cast<size_t>(col)];  // raised by merged cells to the left
-    for (int row = 0; row < rows; ++row) {
-      const TcxCacheItem& item = Cell(col, row);
-      int32_t length = static_cast<int32_t>(CellTextLength(col, row, ACodePage));
+  // Row after row, as the cells are stored; a merged cell's share of its
+  // text raises the widths of every column it spans.
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < cols; ++col) {
+      const TcxCellView item = Cell(col, row);
+      const int32_t length = static_cast<int32_t>(CellTextLength(col, row, ACodePage));
+      int32_t& width = FTextWidths[static_cast<size_t>(col)];
       if (item.Merged) {
-        int32_t share = length / item.MergeColumns;
+        const int32_t share = length / item.MergeColumns;
         for (int k = 1; k < item.MergeColumns; ++k) {
           int32_t& other = FTextWidths[static_cast<size_t>(col + k)];
           other = std::max(other, share);
@@ -88,7 +90,6 @@ void TcxTXTExportProvider::ComputeTextWidths(int ACodePage) {
         width = std::max(width, length);
       }
     }
-    FTextWidths[static_cast<size_t>(col)] = width;
   }
 }
 

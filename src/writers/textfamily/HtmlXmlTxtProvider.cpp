@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +80,29 @@ void TcxCellBuffer::Clear() {
   FSize = 0;
 }
 
+// --- the pool of long values ---
+
+uint64_t TcxCellPool::Add(std::string_view ABytes) {
+  const size_t size = ABytes.size();
+  if (FBlocks.empty() || FUsed + size > FBlocks.back().Size) {
+    const size_t blockSize = std::max(size, kBlockSize);
+    if (FBlocks.size() >= UINT32_MAX || blockSize > UINT32_MAX) throw EcxExportData("cell value too long");
+    FBlocks.push_back(TBlock{static_cast<char*>(AllocateLarge(blockSize)), blockSize});
+    FUsed = 0;
+  }
+  TBlock& block = FBlocks.back();
+  std::memcpy(block.Data + FUsed, ABytes.data(), size);
+  const uint64_t position = (static_cast<uint64_t>(FBlocks.size() - 1) << 32) | FUsed;
+  FUsed += size;
+  return position;
+}
+
+void TcxCellPool::Clear() noexcept {
+  for (const TBlock& block : FBlocks) FreeLarge(block.Data, block.Size);
+  FBlocks.clear();
+  FUsed = 0;
+}
+
 // --- provider ---
 
 TcxCustomHtmlXmlTXTExportProvider::TcxCustomHtmlXmlTXTExportProvider(const std::string& AFileName)
@@ -95,10 +119,36 @@ TcxCustomHtmlXmlTXTExportProvider::~TcxCustomHtmlXmlTXTExportProvider() {
 
 void TcxCustomHtmlXmlTXTExportProvider::DoBeforeDestroy() {
   FNestedCaches.clear();
-  FCellGrid.clear();
-  FCellGrid.shrink_to_fit();
+  TLargeVector<TSlot>().swap(FSlots);
+  FPool.Clear();
+  FMergeSizes.clear();
   FColumnWidths.clear();
   FRowHeights.clear();
+}
+
+// --- the store ---
+
+std::string_view TcxCustomHtmlXmlTXTExportProvider::SlotBytes(const TSlot& ASlot) const {
+  if (ASlot.Size <= kInlineSize) return std::string_view(reinterpret_cast<const char*>(&ASlot.Low), ASlot.Size);
+  return std::string_view(FPool.At((static_cast<uint64_t>(ASlot.High) << 32) | ASlot.Low), ASlot.Size);
+}
+
+TcxCellView TcxCustomHtmlXmlTXTExportProvider::Cell(int ACol, int ARow) const {
+  const TSlot& slot = Slot(ACol, ARow);
+  TcxCellView view;
+  view.Buffer = TcxCellBytes(SlotBytes(slot));
+  view.ValueKind = slot.ValueKind;
+  view.StyleNo = slot.StyleNo;
+  view.Covered = slot.Flags & kCovered;
+  view.Merged = slot.Flags & kMerged;
+  if (view.Merged) {
+    auto it = FMergeSizes.find(static_cast<size_t>(ARow) * FColumnWidths.size() + static_cast<size_t>(ACol));
+    if (it != FMergeSizes.end()) {
+      view.MergeColumns = it->second.first;
+      view.MergeRows = it->second.second;
+    }
+  }
+  return view;
 }
 
 // --- checks ---
@@ -108,9 +158,8 @@ void TcxCustomHtmlXmlTXTExportProvider::CheckColumn(int ACol) const {
 }
 
 void TcxCustomHtmlXmlTXTExportProvider::CheckRow(int ARow) const {
-  // The row count is that of the first column: none before DefineGrid.
-  int rows = FCellGrid.empty() ? 0 : static_cast<int>(FCellGrid.front().size());
-  if (ARow < 0 || ARow >= rows) RaiseExportError(scxInvalidRowIndex, ARow);
+  // No rows before DefineGrid.
+  if (ARow < 0 || ARow >= RowCount()) RaiseExportError(scxInvalidRowIndex, ARow);
 }
 
 void TcxCustomHtmlXmlTXTExportProvider::CheckStyleNo(int AStyleIndex) const {
@@ -126,7 +175,7 @@ const TcxExportCellStyle& TcxCustomHtmlXmlTXTExportProvider::StyleOf(int AStyleN
 
 const TcxExportCellStyle* TcxCustomHtmlXmlTXTExportProvider::CellStyleAt(int ACol, int ARow) {
   CheckCell(ACol, ARow);
-  return &StyleOf(Cell(ACol, ARow).StyleNo);
+  return &StyleOf(Slot(ACol, ARow).StyleNo);
 }
 
 const TcxExportCellStyle* TcxCustomHtmlXmlTXTExportProvider::StyleAt(int AStyleIndex) {
@@ -141,18 +190,18 @@ int TcxCustomHtmlXmlTXTExportProvider::AddStyle(const TcxExportCellStyle& AStyle
 void TcxCustomHtmlXmlTXTExportProvider::ApplyStyleIndex(int ACol, int ARow, int AStyleIndex) {
   CheckCell(ACol, ARow);
   CheckStyleNo(AStyleIndex);
-  Cell(ACol, ARow).StyleNo = AStyleIndex;
+  Slot(ACol, ARow).StyleNo = AStyleIndex;
 }
 
 void TcxCustomHtmlXmlTXTExportProvider::CopyCellStyle(int ACol, int ARow, int ASourceCol, int ASourceRow) {
   CheckCell(ACol, ARow);
   CheckCell(ASourceCol, ASourceRow);
-  Cell(ACol, ARow).StyleNo = Cell(ASourceCol, ASourceRow).StyleNo;
+  Slot(ACol, ARow).StyleNo = Slot(ASourceCol, ASourceRow).StyleNo;
 }
 
 void TcxCustomHtmlXmlTXTExportProvider::ApplyStyle(int ACol, int ARow, const TcxExportCellStyle& AStyle) {
   CheckCell(ACol, ARow);
-  Cell(ACol, ARow).StyleNo = AddStyle(AStyle);
+  Slot(ACol, ARow).StyleNo = AddStyle(AStyle);
 }
 
 void TcxCustomHtmlXmlTXTExportProvider::ApplyMergedStyle(int ACol, int ARow, int ARowSpan, int AColSpan,
@@ -166,14 +215,18 @@ void TcxCustomHtmlXmlTXTExportProvider::DefineDefaultStyle(const TcxExportCellSt
 }
 
 void TcxCustomHtmlXmlTXTExportProvider::PrepareEmptyCells() {
-  for (int row = 0; row < RowCount(); ++row) {
-    for (int col = 0; col < ColumnCount(); ++col) {
-      TcxCacheItem& item = Cell(col, row);
-      if ((item.ValueKind == vkNone || item.ValueKind == vkText) && item.Buffer.Empty()) {
-        TcxExportCellStyle style = StyleOf(item.StyleNo);
+  // Cells of one style become cells of one reduced style: the last pair is
+  // remembered (the registry's answer for a style never changes).
+  int32_t lastStyle = INT32_MIN, lastReduced = -1;
+  for (TSlot& slot : FSlots) {
+    if ((slot.ValueKind == vkNone || slot.ValueKind == vkText) && slot.Size == 0) {
+      if (slot.StyleNo != lastStyle) {
+        TcxExportCellStyle style = StyleOf(slot.StyleNo);
         style.FontSize = 1;
-        item.StyleNo = AddStyle(style);
+        lastStyle = slot.StyleNo;
+        lastReduced = AddStyle(style);
       }
+      slot.StyleNo = lastReduced;
     }
   }
 }
@@ -183,9 +236,10 @@ void TcxCustomHtmlXmlTXTExportProvider::PrepareEmptyCells() {
 void TcxCustomHtmlXmlTXTExportProvider::DefineGrid(int AColCount, int ARowCount, bool AShowGridLines) {
   if (AColCount < 1 || ARowCount < 1) RaiseExportError(scxInvalidColumnRowCount);
   FNestedCaches.clear();
-  FCellGrid.clear();
-  FCellGrid.resize(static_cast<size_t>(AColCount));
-  for (std::vector<TcxCacheItem>& column : FCellGrid) column.resize(static_cast<size_t>(ARowCount));
+  FMergeSizes.clear();
+  TLargeVector<TSlot>().swap(FSlots);
+  FPool.Clear();
+  FSlots.resize(static_cast<size_t>(AColCount) * static_cast<size_t>(ARowCount));
   FColumnWidths.assign(static_cast<size_t>(AColCount), 0);
   FRowHeights.assign(static_cast<size_t>(ARowCount), 0);
   for (TcxExportCellBorder& border : FProviderStyle.CellBorders) border.Width = AShowGridLines ? 1 : 0;
@@ -208,21 +262,32 @@ void TcxCustomHtmlXmlTXTExportProvider::MergeCells(int ACol, int ARow, int ARowS
   int cols = std::max(1, std::min(AColSpan, ColumnCount() - ACol));
   int rows = std::max(1, std::min(ARowSpan, RowCount() - ARow));
   for (int c = ACol; c < ACol + cols; ++c)
-    for (int r = ARow; r < ARow + rows; ++r) Cell(c, r).Covered = true;
-  TcxCacheItem& topLeft = Cell(ACol, ARow);
-  topLeft.Covered = false;
-  topLeft.Merged = true;
-  topLeft.MergeColumns = cols;
-  topLeft.MergeRows = rows;
+    for (int r = ARow; r < ARow + rows; ++r) Slot(c, r).Flags |= kCovered;
+  TSlot& topLeft = Slot(ACol, ARow);
+  topLeft.Flags = static_cast<uint8_t>((topLeft.Flags & ~kCovered) | kMerged);
+  const size_t index = static_cast<size_t>(ARow) * FColumnWidths.size() + static_cast<size_t>(ACol);
+  if (cols == 1 && rows == 1)
+    FMergeSizes.erase(index);
+  else
+    FMergeSizes[index] = {cols, rows};
 }
 
 // --- values ---
 
 void TcxCustomHtmlXmlTXTExportProvider::PutBytes(int ACol, int ARow, TcxValueKind AKind, std::string_view ABytes) {
   CheckCell(ACol, ARow);
-  TcxCacheItem& item = Cell(ACol, ARow);
-  item.ValueKind = AKind;
-  item.Buffer.Assign(ABytes);
+  if (ABytes.size() > UINT32_MAX) throw EcxExportData("cell value too long");
+  TSlot& slot = Slot(ACol, ARow);
+  slot.ValueKind = static_cast<uint8_t>(AKind);
+  slot.Size = static_cast<uint32_t>(ABytes.size());
+  if (ABytes.size() <= kInlineSize) {
+    slot.Low = slot.High = 0;
+    std::memcpy(&slot.Low, ABytes.data(), ABytes.size());
+  } else {
+    const uint64_t position = FPool.Add(ABytes);
+    slot.Low = static_cast<uint32_t>(position);
+    slot.High = static_cast<uint32_t>(position >> 32);
+  }
 }
 
 void TcxCustomHtmlXmlTXTExportProvider::PutDouble(int ACol, int ARow, double AValue) {
@@ -246,28 +311,31 @@ void TcxCustomHtmlXmlTXTExportProvider::PutWideText(int ACol, int ARow, const st
            std::string_view(reinterpret_cast<const char*>(AText.data()), AText.size() * sizeof(char16_t)));
 }
 
-void TcxCustomHtmlXmlTXTExportProvider::PutValue(int ACol, int ARow, const Variant& AValue) {
-  std::string text;
+std::string TcxCustomHtmlXmlTXTExportProvider::ValueText(const Variant& AValue) {
   switch (AValue.VarType()) {
     case varNull:
-      break;
+      return std::string();
     case varCurrency:
-      text = FormatFloat(CurrencyExportFormat(), static_cast<double>(AValue.RawInt()) / 10000.0);
-      break;
+      return FormatFloat(CurrencyExportFormat(), static_cast<double>(AValue.RawInt()) / 10000.0);
     case varSQLTimeStamp:
-      text = DateTimeToStr(AValue.RawDouble());
-      break;
+      return DateTimeToStr(AValue.RawDouble());
     case varFMTBcd:
       if (AValue.BcdFitsCurrency())
-        text = FormatFloat(CurrencyExportFormat(), static_cast<double>(AValue.AsCurrency()) / 10000.0);
-      else
-        text = FloatToStr(AValue.RawDouble());
-      break;
+        return FormatFloat(CurrencyExportFormat(), static_cast<double>(AValue.AsCurrency()) / 10000.0);
+      return FloatToStr(AValue.RawDouble());
+    case varString:
+      return AValue.RawText();
     default:
-      text = AValue.AsString();
-      break;
+      return AValue.AsString();
   }
-  PutText(ACol, ARow, text);
+}
+
+void TcxCustomHtmlXmlTXTExportProvider::PutValue(int ACol, int ARow, const Variant& AValue) {
+  if (AValue.VarType() == varString) {
+    PutText(ACol, ARow, AValue.RawText());
+    return;
+  }
+  PutText(ACol, ARow, ValueText(AValue));
 }
 
 void TcxCustomHtmlXmlTXTExportProvider::PutGraphic(int ACol, int ARow, TGraphic& AGraphic) {
@@ -281,20 +349,30 @@ void TcxCustomHtmlXmlTXTExportProvider::Finish() { DoFinish(); }
 
 // --- reading ---
 
-const TcxCacheItem& TcxCustomHtmlXmlTXTExportProvider::CellItem(int ACol, int ARow) const {
+TcxCacheItem TcxCustomHtmlXmlTXTExportProvider::CellItem(int ACol, int ARow) const {
   CheckCell(ACol, ARow);
-  return Cell(ACol, ARow);
+  const TcxCellView view = Cell(ACol, ARow);
+  TcxCacheItem item;
+  item.Buffer.Assign(view.Buffer.View());
+  item.ValueKind = view.ValueKind;
+  item.StyleNo = view.StyleNo;
+  item.Covered = view.Covered;
+  item.Merged = view.Merged;
+  item.MergeColumns = view.MergeColumns;
+  item.MergeRows = view.MergeRows;
+  return item;
 }
 
 bool TcxCustomHtmlXmlTXTExportProvider::ReadCellValue(int ACol, int ARow, std::string& ATarget) const {
-  const TcxCacheItem& item = CellItem(ACol, ARow);
-  ATarget.assign(item.Buffer.View());
-  return !item.Buffer.Empty();
+  CheckCell(ACol, ARow);
+  ATarget.assign(SlotBytes(Slot(ACol, ARow)));
+  return !ATarget.empty();
 }
 
 bool TcxCustomHtmlXmlTXTExportProvider::AppendCellValueText(int ACol, int ARow, std::string& AOut) const {
-  const TcxCacheItem& item = CellItem(ACol, ARow);
-  const std::string_view bytes = item.Buffer.View();
+  CheckCell(ACol, ARow);
+  const TSlot& item = Slot(ACol, ARow);
+  const std::string_view bytes = SlotBytes(item);
   const size_t start = AOut.size();
   switch (item.ValueKind) {
     case vkText:
@@ -328,7 +406,8 @@ bool TcxCustomHtmlXmlTXTExportProvider::AppendCellValueText(int ACol, int ARow, 
 }
 
 int TcxCustomHtmlXmlTXTExportProvider::SpanWidth(int ACol, int ARow) const {
-  const TcxCacheItem& item = CellItem(ACol, ARow);
+  CheckCell(ACol, ARow);
+  const TcxCellView item = Cell(ACol, ARow);
   if (!item.Merged) return ColumnWidth(ACol);
   int width = 0;
   for (int c = ACol; c < ACol + item.MergeColumns; ++c) width += ColumnWidth(c);

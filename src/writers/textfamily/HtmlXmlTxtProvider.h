@@ -1,9 +1,9 @@
 // The cell store shared by the HTML, XML and text writers.
 //
 // `TcxCustomHtmlXmlTXTExportProvider` carries out the provider interface by
-// keeping the whole cell rectangle in memory: one array of cells per column,
-// the column widths, the row heights, the merged areas and each cell's value
-// and style number.  Nothing is written until `Finish`, which runs the
+// keeping the whole cell rectangle in memory: the column widths, the row
+// heights, the merged areas and each cell's value and style number.  Nothing
+// is written until `Finish`, which runs the
 // concrete writer's `DoFinish`.  Its subclass
 // `TcxCustomExportProviderSupportedCellInternalChache` adds
 // `IcxCellInternalCache`, through which a cell holds the whole content of
@@ -13,6 +13,13 @@
 // Values: 8-bit text is kept as its UTF-8 bytes (the writers encode it into
 // the system code page when they write), UTF-16 text as its code units,
 // numbers as their bytes, pictures as packed by PackGraphic.
+//
+// A big export holds millions of cells, so the store is compact: one
+// 20-byte slot per cell, row after row, in one large block (LargeMemory.h);
+// values of up to 8 bytes inside the slot, longer ones in a pool of large
+// blocks filled one after the other (TcxCellPool); merged areas in a table
+// of their own.  A value replaced leaves its old bytes in the pool until the
+// grid is defined afresh.
 //
 // Every operation that names a cell checks the column, then the row, and
 // raises EcxExportData with the engine's message when one is out of range.
@@ -25,11 +32,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "export/core/ExportCellStyle.h"
 #include "export/core/ExportProvider.h"
+#include "platform/system/LargeMemory.h"
 
 namespace kv {
 
@@ -79,7 +88,62 @@ class TcxCellBuffer {
   char FBytes[kInlineSize] = {};  // the bytes, or the heap block's address when FSize > kInlineSize
 };
 
-// One cell of the rectangle.
+// The bytes of one cell as the writers read them: a view of the store,
+// valid until the cell or the grid changes.
+class TcxCellBytes {
+ public:
+  TcxCellBytes() = default;
+  explicit TcxCellBytes(std::string_view ABytes) : FBytes(ABytes) {}
+  const char* Data() const { return FBytes.data(); }
+  size_t Size() const { return FBytes.size(); }
+  bool Empty() const { return FBytes.empty(); }
+  std::string_view View() const { return FBytes; }
+  operator std::string_view() const { return FBytes; }
+
+ private:
+  std::string_view FBytes;
+};
+
+// One cell as the writers read it (a view: see TcxCellBytes).
+struct TcxCellView {
+  TcxCellBytes Buffer;
+  int32_t ValueKind = vkNone;
+  int32_t StyleNo = -1;
+  bool Covered = false;
+  bool Merged = false;
+  int32_t MergeColumns = 1;
+  int32_t MergeRows = 1;
+};
+
+// The pool of the values longer than a slot holds: large blocks filled one
+// after the other; a value never moves, so its position stays valid until
+// Clear.  A value longer than a block gets a block of its own.
+class TcxCellPool {
+ public:
+  TcxCellPool() = default;
+  ~TcxCellPool() { Clear(); }
+  TcxCellPool(const TcxCellPool&) = delete;
+  TcxCellPool& operator=(const TcxCellPool&) = delete;
+
+  // Copies the bytes into the pool and answers their position.
+  uint64_t Add(std::string_view ABytes);
+  const char* At(uint64_t APosition) const {
+    return FBlocks[static_cast<size_t>(APosition >> 32)].Data + static_cast<uint32_t>(APosition);
+  }
+  // Frees every block.
+  void Clear() noexcept;
+
+ private:
+  static constexpr size_t kBlockSize = size_t(4) << 20;
+  struct TBlock {
+    char* Data;
+    size_t Size;
+  };
+  std::vector<TBlock> FBlocks;
+  size_t FUsed = 0;  // bytes used in the last block
+};
+
+// One cell of the rectangle, as a copy (CellItem).
 struct TcxCacheItem {
   TcxCellBuffer Buffer;        // the value's bytes
   int32_t ValueKind = vkNone;  // TcxValueKind
@@ -124,6 +188,8 @@ class TcxCustomHtmlXmlTXTExportProvider : public TcxCustomExportProvider, public
   // other packed decimals: FloatToStr; anything else: the variant's standard
   // text.  The text is then put with PutText.
   void PutValue(int ACol, int ARow, const Variant& AValue) override;
+  // The text PutValue puts for a value.
+  static std::string ValueText(const Variant& AValue);
   void DefineColumnWidth(int ACol, int AWidth) override;
   void DefineDefaultStyle(const TcxExportCellStyle& AStyle) override;
   // Raises scxInvalidColumnRowCount unless both counts are at least 1; then
@@ -141,8 +207,8 @@ class TcxCustomHtmlXmlTXTExportProvider : public TcxCustomExportProvider, public
   int RowCount() const { return static_cast<int>(FRowHeights.size()); }
   int ColumnWidth(int ACol) const { return FColumnWidths[static_cast<size_t>(ACol)]; }
   int RowHeight(int ARow) const { return FRowHeights[static_cast<size_t>(ARow)]; }
-  // The cell (checked).
-  const TcxCacheItem& CellItem(int ACol, int ARow) const;
+  // A copy of the cell (checked).
+  TcxCacheItem CellItem(int ACol, int ARow) const;
   // Copies the cell's value bytes into ATarget and answers true, or answers
   // false (ATarget emptied) when the cell has no bytes.
   bool ReadCellValue(int ACol, int ARow, std::string& ATarget) const;
@@ -184,11 +250,27 @@ class TcxCustomHtmlXmlTXTExportProvider : public TcxCustomExportProvider, public
   // Frees the cells and drops the nested contents.
   void DoBeforeDestroy() override;
 
+  // One cell of the store.
+  struct TSlot {
+    uint32_t Low = 0;   // the value's bytes (up to 8), or its pool position
+    uint32_t High = 0;
+    uint32_t Size = 0;  // the value's byte count
+    int32_t StyleNo = -1;
+    uint8_t ValueKind = vkNone;
+    uint8_t Flags = 0;  // kCovered, kMerged
+  };
+  static constexpr uint8_t kCovered = 1, kMerged = 2;
+  static constexpr size_t kInlineSize = 8;
+
   // The cell, unchecked: ACol and ARow must be in range.
-  TcxCacheItem& Cell(int ACol, int ARow) { return FCellGrid[static_cast<size_t>(ACol)][static_cast<size_t>(ARow)]; }
-  const TcxCacheItem& Cell(int ACol, int ARow) const {
-    return FCellGrid[static_cast<size_t>(ACol)][static_cast<size_t>(ARow)];
+  TcxCellView Cell(int ACol, int ARow) const;
+  TSlot& Slot(int ACol, int ARow) {
+    return FSlots[static_cast<size_t>(ARow) * FColumnWidths.size() + static_cast<size_t>(ACol)];
   }
+  const TSlot& Slot(int ACol, int ARow) const {
+    return FSlots[static_cast<size_t>(ARow) * FColumnWidths.size() + static_cast<size_t>(ACol)];
+  }
+  std::string_view SlotBytes(const TSlot& ASlot) const;
   // The style a cell uses (FProviderStyle for negative style numbers).
   const TcxExportCellStyle& StyleOf(int AStyleNo) const;
   // Stores a value of the given kind, replacing the cell's earlier value.
@@ -196,7 +278,10 @@ class TcxCustomHtmlXmlTXTExportProvider : public TcxCustomExportProvider, public
 
   using TcxCellKey = std::pair<int, int>;  // column, row
 
-  std::vector<std::vector<TcxCacheItem>> FCellGrid;  // per column, its cells in row order
+  TLargeVector<TSlot> FSlots;  // row after row
+  TcxCellPool FPool;
+  // The size of each merged area, under its top-left cell's slot index.
+  std::unordered_map<size_t, std::pair<int32_t, int32_t>> FMergeSizes;  // columns, rows
   std::vector<int32_t> FColumnWidths;
   TcxExportCellStyle FProviderStyle;
   // The nested contents, each under the cell that holds it: removing one

@@ -211,7 +211,7 @@ void TcxXMLExportProvider::OutputStyles(TStream& AStream) {
 
 bool TcxXMLExportProvider::ShowsDot(int ACol, int ARow) const {
   if (CellContent(ACol, ARow)) return false;
-  const TcxCacheItem& item = Cell(ACol, ARow);
+  const TcxCellView item = Cell(ACol, ARow);
   switch (item.ValueKind) {
     case vkGraphic:
       return true;
@@ -274,7 +274,7 @@ void TcxXMLExportProvider::OutputCells(TStream& AStream) {
 }
 
 void TcxXMLExportProvider::OutputCell(int ACol, int ARow, const std::string& AFolder, TcxCodePageOutput& AOut) {
-  const TcxCacheItem& item = Cell(ACol, ARow);
+  const TcxCellView item = Cell(ACol, ARow);
   if (item.Covered) return;
   const TcxExportCellStyle& style = StyleOf(item.StyleNo);
 
