@@ -51,4 +51,12 @@ bool ConfirmExportOverwrite(const std::vector<std::string>& AFiles) {
          IDNO;
 }
 
+std::string OverwriteQuestionFile(const std::string& AText) {
+  const std::string head = "  文件: ", tail = std::string(" 已经存在,") + "\r" + "是否替换原有文件? ";
+  if (AText.size() < head.size() + tail.size() || AText.compare(0, head.size(), head) != 0 ||
+      AText.compare(AText.size() - tail.size(), tail.size(), tail) != 0)
+    return std::string();
+  return AText.substr(head.size(), AText.size() - head.size() - tail.size());
+}
+
 }  // namespace kv

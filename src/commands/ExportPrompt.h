@@ -43,4 +43,8 @@ bool ConfirmExportOverwrite(const std::string& AFileName);
 // No keeps them all.
 bool ConfirmExportOverwrite(const std::vector<std::string>& AFiles);
 
+// The file an overwrite question (OverwriteQuestion) names; empty for
+// another text.
+std::string OverwriteQuestionFile(const std::string& AText);
+
 }  // namespace kv
