@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/Progress.h"
+#include "app/demo/DemoData.h"
 #include "library/job/ExportJob.h"
 #include "load/SqliteLoader.h"
 #include "support/ViewFixture.h"
