@@ -8,7 +8,7 @@ level=${1:-build}
 pkgs=(g++ cmake make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libncurses-dev
       libcairo2-dev libpango1.0-dev zlib1g-dev fonts-wqy-zenhei libreoffice-dev libicu-dev dpkg-dev)
 if [[ $level == test || $level == bench ]]; then
-  pkgs+=(python3 python3-xlrd python3-olefile python3-openpyxl python3-dbfread python3-lxml xsltproc antiword catdoc poppler-utils
+  pkgs+=(python3 python3-xlrd python3-olefile python3-openpyxl python3-dbfread python3-lxml python3-icu xsltproc antiword catdoc poppler-utils
          libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-base-drivers
          chromium fonts-wqy-microhei tmux python3-pandas)
 fi

@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "commands/ExportTargets.h"
 #include "export/core/ExportHelpers.h"
 #include "platform/system/Files.h"
 #include "platform/ui/Dialogs.h"

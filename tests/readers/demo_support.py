@@ -84,9 +84,12 @@ class Sample:
         con.close()
 
     def cities(self):
-        """The orders grouped by city; groups in code-point order of the city, orders in id order within."""
+        """The orders grouped by city; groups in the layout's Chinese (pinyin) order of the city,
+        orders in id order within."""
+        import icu
+        collator = icu.Collator.createInstance(icu.Locale("zh"))
         groups = OrderedDict()
-        for city in sorted({o["city"] for o in self.orders}):
+        for city in sorted({o["city"] for o in self.orders}, key=lambda c: (collator.getSortKey(c), c.encode())):
             groups[city] = [o for o in self.orders if o["city"] == city]
         return groups
 

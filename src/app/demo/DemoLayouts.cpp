@@ -7,6 +7,7 @@ namespace kv::app {
 
 const char* const DemoOrdersLayout = R"({
   "view": "banded",
+  "collation": "zh",
   "options": {
     "header": true,
     "bandHeaders": true,

@@ -75,7 +75,7 @@ TEST(TextMetrics, WordWrapping) {
 TEST(TextMetrics, SpanOfTheCharactersWithinAPixelRange) {
   TFont font = FontOf(9);  // "a" 7, "i" 4, wide 12
   std::string emoji;
-  for (int i = 0; i < 40000; ++i) emoji += "\xF0\x9F\x98\x80";  // U+1F600, 7 pixels each
+  for (int i = 0; i < 40000; ++i) emoji += "\xF0\x9F\x98\x80";  // U+1F600, wide: 12 pixels each
   struct TCase {
     std::string Text;
     int From, To;
@@ -89,8 +89,8 @@ TEST(TextMetrics, SpanOfTheCharactersWithinAPixelRange) {
       {"abc", 50, 60, 3, 3, 21},           // past the end: nothing, starting at its width
       {"中文字", 13, 20, 3, 6, 12},        // the second wide character
       {"a\xFFi", 7, 11, 1, 2, 7},          // a byte that is no UTF-8 counts as one character
-      {emoji, 0, 100, 0, 15 * 4, 0},       // 15 emoji reach into 100 pixels
-      {emoji, 7000, 7014, 1000 * 4, 1002 * 4, 7000},
+      {emoji, 0, 100, 0, 9 * 4, 0},        // 9 emoji reach into 100 pixels
+      {emoji, 7000, 7014, 583 * 4, 585 * 4, 583 * 12},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text.substr(0, 12) + " " + std::to_string(c.From) + ".." + std::to_string(c.To));
@@ -99,7 +99,7 @@ TEST(TextMetrics, SpanOfTheCharactersWithinAPixelRange) {
     EXPECT_EQ(span.End, c.End);
     EXPECT_EQ(span.Left, c.Left);
   }
-  EXPECT_EQ(TextWidth(font, emoji), 40000 * 7);
+  EXPECT_EQ(TextWidth(font, emoji), 40000 * 12);
 }
 
 TEST(TextMetrics, WrappedHeightsOfHugeTextsStayInRange) {

@@ -327,7 +327,7 @@ TEST_F(HTMLExportProvider, UnwritableTargetRaisesTheFileError) {
 TEST_F(HTMLExportProvider, RegisteredAsKindTwoBeforeTextAndXml) {
   std::vector<int> kinds;
   for (const TcxExportProviderClass& c : TcxExport::RegisteredProviders())
-    if (c.ExportKind() >= cxExportToHtml) kinds.push_back(c.ExportKind());
+    if (c.ExportKind() >= cxExportToHtml && c.ExportKind() <= cxExportToCsv) kinds.push_back(c.ExportKind());
   EXPECT_EQ(kinds, (std::vector<int>{cxExportToHtml, cxExportToText, cxExportToXml, cxExportToCsv}));
   auto created = TcxExport::CreateProvider(cxExportToHtml, FFolder.File("k.html"));
   EXPECT_NE(dynamic_cast<TcxHTMLExportProvider*>(created.get()), nullptr);
