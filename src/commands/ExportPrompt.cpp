@@ -1,6 +1,8 @@
 // The export target prompt, the extension fix-up and the overwrite question.
 #include "commands/ExportPrompt.h"
 
+#include <filesystem>
+
 #include <memory>
 
 #include "export/core/ExportHelpers.h"
@@ -56,6 +58,15 @@ std::string OverwriteQuestionFile(const std::string& AText) {
       AText.compare(AText.size() - tail.size(), tail.size(), tail) != 0)
     return std::string();
   return AText.substr(head.size(), AText.size() - head.size() - tail.size());
+}
+
+std::string FirstExistingExportFile(const std::vector<std::string>& AFiles) {
+  for (const std::string& name : AFiles) {
+    if (FileExists(name)) return name;
+    std::error_code error;
+    if (DirectoryExists(name) && !std::filesystem::is_empty(name, error) && !error) return name;
+  }
+  return std::string();
 }
 
 }  // namespace kv

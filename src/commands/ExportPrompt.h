@@ -47,4 +47,8 @@ bool ConfirmExportOverwrite(const std::vector<std::string>& AFiles);
 // another text.
 std::string OverwriteQuestionFile(const std::string& AText);
 
+// The first of AFiles that exists (a folder counts when it holds files);
+// "" when none does.
+std::string FirstExistingExportFile(const std::vector<std::string>& AFiles);
+
 }  // namespace kv

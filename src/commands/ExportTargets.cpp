@@ -54,15 +54,6 @@ std::vector<std::string> ExportTargetFiles(const TExportTarget& ATarget, const s
   return files;
 }
 
-std::string FirstExistingExportFile(const std::vector<std::string>& AFiles) {
-  for (const std::string& name : AFiles) {
-    if (FileExists(name)) return name;
-    std::error_code error;
-    if (DirectoryExists(name) && !std::filesystem::is_empty(name, error) && !error) return name;
-  }
-  return std::string();
-}
-
 bool AskExportTarget(const TExportTarget& ATarget, TcxGridDBBandedTableView* AView, std::string& AFileName) {
   std::string fileName;
   if (!PromptExportFile(ATarget.Filter, fileName)) return false;

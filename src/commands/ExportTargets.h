@@ -49,9 +49,6 @@ std::string ExportTargetNames();
 std::vector<std::string> ExportTargetFiles(const TExportTarget& ATarget, const std::string& AFileName,
                                            TcxGridDBBandedTableView* AView);
 
-// The first of AFiles that exists (a folder counts when it holds files);
-// "" when none does.
-std::string FirstExistingExportFile(const std::vector<std::string>& AFiles);
 
 // The prompt sequence of the prompt-driven exports: the save prompt with the
 // target's filter, the extension fix-up, then the overwrite question for the
