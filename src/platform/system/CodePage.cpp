@@ -68,17 +68,24 @@ std::string Convert(std::string_view AInput, iconv_t cd, bool AFromUtf8, TUnmapp
   // The input goes to iconv a window at a time: after a character it cannot
   // convert, iconv works through much of the input it was given again, so
   // a text full of such characters (emoji, no-break spaces, byte-order
-  // marks in GBK) would cost the square of its length in one call.
+  // marks in GBK) would cost the square of its length in one call.  After
+  // such a character the window starts small and doubles with each window
+  // converted whole, so that a run of them costs a few characters each.
   constexpr size_t kWindow = 256;
+  constexpr size_t kSmallWindow = 8;
+  size_t windowSize = kWindow;
   while (inLeft > 0) {
-    size_t window = std::min(inLeft, kWindow);
+    size_t window = std::min(inLeft, windowSize);
     if (AFromUtf8)  // end the window on a character boundary
       while (window < inLeft && (static_cast<unsigned char>(in[window]) & 0xC0) == 0x80) ++window;
     size_t windowLeft = window;
     size_t r = iconv(cd, &in, &windowLeft, &outPtr, &outLeft);
     const bool inputEnds = window == inLeft;
     inLeft -= window - windowLeft;
-    if (r != static_cast<size_t>(-1)) continue;
+    if (r != static_cast<size_t>(-1)) {
+      windowSize = std::min(windowSize * 2, kWindow);
+      continue;
+    }
     // A multi-byte sequence cut by the window's end: the next window
     // starts with it.
     if (errno == EINVAL && !inputEnds) continue;
@@ -89,6 +96,7 @@ std::string Convert(std::string_view AInput, iconv_t cd, bool AFromUtf8, TUnmapp
       outLeft = out.size() - used;
       continue;
     }
+    windowSize = kSmallWindow;
     // EILSEQ or EINVAL: replace one character (or byte) with "?", or with
     // the replacement text the caller gives for the character.
     // From UTF-8 a valid character is skipped whole, an invalid byte alone.
