@@ -176,12 +176,15 @@ void TcxGridCustomExport::WriteValueArea(const TRect& ABounds, const TcxCellArea
   CountCell();
   if (!AValue.IsNull()) {
     FExportProvider->PutValue(area.Left, area.Top, AValue);
-    // A summary's value shows with the summary's format, or else as its
-    // column shows values (the native value came from the column's editor).
-    if (ASummary && FDisplayFormats) {
+    // A summary's value shows as the grid shows its text
+    // (TcxDataSummaryItem::FormatValue): with the summary's format; a count
+    // without one as a whole number; else with its field's display format,
+    // or as its column's editor shows values.
+    if (ASummary && FDisplayFormats && (!ASummary->Format.empty() || ASummary->Kind != skCount)) {
       const TcxCustomGridTableItem* column = ASummary->ItemLink();
-      PutDisplayFormat(area.Left, area.Top, AValue, column ? column->GetProperties() : nullptr, ASummary->Format,
-                       column);
+      std::string format = ASummary->Format;
+      if (format.empty() && column) format = column->DataBinding()->DisplayFormat();
+      PutDisplayFormat(area.Left, area.Top, AValue, column ? column->GetProperties() : nullptr, format, column);
     }
   }
   FExportProvider->ApplyMergedStyle(area.Left, area.Top, area.RowSpan(), area.ColSpan(), AStyleIndex);
