@@ -10,29 +10,30 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <mutex>
+#include <set>
+#include <string_view>
+#include <vector>
 
 #include "platform/system/Exceptions.h"
+#include "platform/system/TerminationCleanup.h"
 
 namespace kv {
 
 namespace {
 
 constexpr int kSlotCount = 16;
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 
 struct TSlot {
   std::atomic<char*> Path{nullptr};
   std::atomic<pid_t> Writer{0};
 };
 
-TSlot gSlots[kSlotCount];
-struct sigaction gPreviousActions[std::size(kSignals)];
+TSlot GSlots[kSlotCount];
 
 // Removes what the folder AFd holds, subfolders included (AFd is closed),
 // with calls that are safe in a signal handler (no allocation, no stdio).
@@ -72,40 +73,13 @@ void RemoveFolder(const char* APath) {
 }
 
 void RemoveAll() {
-  for (TSlot& slot : gSlots) {
+  for (TSlot& slot : GSlots) {
     char* path = slot.Path.load();
     if (!path) continue;
     pid_t writer = slot.Writer.load();
     if (writer > 0 && ::kill(writer, SIGKILL) == 0) ::waitpid(writer, nullptr, 0);
     RemoveFolder(path);
   }
-}
-
-void OnTerminationSignal(int ASignal) {
-  int saved = errno;
-  RemoveAll();
-  for (size_t i = 0; i < std::size(kSignals); ++i)
-    if (kSignals[i] == ASignal) ::sigaction(ASignal, &gPreviousActions[i], nullptr);
-  ::raise(ASignal);
-  errno = saved;
-}
-
-void InstallHandlers() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (size_t i = 0; i < std::size(kSignals); ++i) {
-      struct sigaction current {};
-      if (::sigaction(kSignals[i], nullptr, &current) != 0) continue;
-      if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
-      gPreviousActions[i] = current;
-      struct sigaction action {};
-      action.sa_handler = OnTerminationSignal;
-      sigemptyset(&action.sa_mask);
-      for (int other : kSignals) sigaddset(&action.sa_mask, other);
-      ::sigaction(kSignals[i], &action, nullptr);
-    }
-    std::atexit(RemoveAll);
-  });
 }
 
 }  // namespace
@@ -137,10 +111,72 @@ std::string RandomHex(size_t ABytes) {
   return hex;
 }
 
+namespace {
+
+// ADigits as a process id; 0 when it is not one.
+pid_t ProcessIdOf(std::string_view ADigits) {
+  if (ADigits.empty() || ADigits.size() > 9 || ADigits[0] == '0') return 0;
+  pid_t pid = 0;
+  for (char c : ADigits) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+bool IsHexName(std::string_view AText) {
+  for (char c : AText)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+}  // namespace
+
+int SweepStalePrivateFolders(const std::string& AParent, const std::string& ANamePrefix) {
+  DIR* dir = ::opendir(AParent.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> stale;
+  while (dirent* item = ::readdir(dir)) {
+    std::string_view name = item->d_name;
+    // ANamePrefix, the owner's process id, "-", 16 hex digits.
+    if (name.size() <= ANamePrefix.size() + 17 || name.compare(0, ANamePrefix.size(), ANamePrefix) != 0) continue;
+    std::string_view rest = name.substr(ANamePrefix.size());
+    const size_t dash = rest.size() - 17;
+    if (rest[dash] != '-' || !IsHexName(rest.substr(dash + 1))) continue;
+    const pid_t owner = ProcessIdOf(rest.substr(0, dash));
+    if (owner <= 0 || owner == ::getpid()) continue;
+    // A process that still runs (or that we may not signal) keeps its folder.
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    stale.emplace_back(name);
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& name : stale) {
+    const std::string path = AParent + "/" + name;
+    // Only a folder of this user that nobody else can enter, as made here;
+    // never a link.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 0077) != 0)
+      continue;
+    RemoveFolder(path.c_str());
+    if (::lstat(path.c_str(), &st) != 0) ++removed;
+  }
+  return removed;
+}
+
 TPrivateFolder::TPrivateFolder(const std::string& AParent, const std::string& ANamePrefix) {
-  InstallHandlers();
+  AddTerminationCleanup(RemoveAll, true);
+  {
+    // Once per folder and prefix: the folders of runs that were killed.
+    static std::mutex sweptMutex;
+    static std::set<std::string> swept;
+    std::lock_guard<std::mutex> lock(sweptMutex);
+    if (swept.insert(AParent + "/" + ANamePrefix).second) SweepStalePrivateFolders(AParent, ANamePrefix);
+  }
+  const std::string stem = AParent + "/" + ANamePrefix + std::to_string(::getpid()) + "-";
   for (int attempt = 0;; ++attempt) {
-    FPath = AParent + "/" + ANamePrefix + RandomHex(8);
+    FPath = stem + RandomHex(8);
     if (::mkdir(FPath.c_str(), 0700) == 0) break;
     if (errno != EEXIST || attempt >= 8)
       throw EFCreateError("cannot create the private folder \"" + FPath + "\": " + std::strerror(errno));
@@ -158,9 +194,9 @@ TPrivateFolder::TPrivateFolder(const std::string& AParent, const std::string& AN
   if (!copy) return;
   for (int i = 0; i < kSlotCount; ++i) {
     char* expected = nullptr;
-    if (gSlots[i].Path.load() != nullptr) continue;
-    gSlots[i].Writer.store(0);
-    if (gSlots[i].Path.compare_exchange_strong(expected, copy)) {
+    if (GSlots[i].Path.load() != nullptr) continue;
+    GSlots[i].Writer.store(0);
+    if (GSlots[i].Path.compare_exchange_strong(expected, copy)) {
       FSlot = i;
       return;
     }
@@ -170,8 +206,8 @@ TPrivateFolder::TPrivateFolder(const std::string& AParent, const std::string& AN
 
 TPrivateFolder::~TPrivateFolder() {
   if (FSlot >= 0) {
-    gSlots[FSlot].Writer.store(0);
-    std::free(gSlots[FSlot].Path.exchange(nullptr));
+    GSlots[FSlot].Writer.store(0);
+    std::free(GSlots[FSlot].Path.exchange(nullptr));
   }
   RemoveFolder(FPath.c_str());
 }
@@ -179,7 +215,7 @@ TPrivateFolder::~TPrivateFolder() {
 std::string TPrivateFolder::Name() const { return FPath.substr(FPath.rfind('/') + 1); }
 
 void TPrivateFolder::SetWriter(pid_t APid) {
-  if (FSlot >= 0) gSlots[FSlot].Writer.store(APid);
+  if (FSlot >= 0) GSlots[FSlot].Writer.store(APid);
 }
 
 }  // namespace kv

@@ -6,9 +6,12 @@
 // connection pipe and the table packages it imports in such folders, so
 // that no other user can read the data or take the pipe over, and nothing
 // is left behind: a folder is removed when its object is destroyed, at
-// exit, and on SIGINT, SIGTERM, SIGHUP and SIGXFSZ (after the process
-// registered as writing into it has been ended, so that it cannot put new
-// files there meanwhile).  The signal's earlier action runs afterwards.
+// exit, and on SIGINT, SIGTERM, SIGHUP and SIGXFSZ (a termination clean-up,
+// TerminationCleanup.h, that first ends the process registered as writing
+// into it, so that it cannot put new files there meanwhile).  The signal's
+// earlier action runs afterwards.  A folder's name holds the id of the
+// process that made it: what a SIGKILL left is swept by the next process
+// that makes a folder of the same kind in the same place.
 #pragma once
 
 #include <sys/types.h>
@@ -23,10 +26,17 @@ std::string TempFolderBase();
 // ABytes random bytes from the system's generator, as lowercase hex.
 std::string RandomHex(size_t ABytes);
 
+// Removes the folders AParent/ANamePrefix<pid>-<16 hex digits> whose process
+// has ended, with all they hold: only folders of this user that nobody else
+// can enter, never a link.  A folder whose process still runs, or whose
+// process id was taken by another process, stays.  Answers how many went.
+int SweepStalePrivateFolders(const std::string& AParent, const std::string& ANamePrefix);
+
 class TPrivateFolder {
  public:
-  // Makes AParent/ANamePrefix followed by 16 random hex digits, mode 0700,
-  // and checks that it is a folder of this user that nobody else can
+  // Makes AParent/ANamePrefix followed by this process's id, "-" and 16
+  // random hex digits, mode 0700, after sweeping the stale folders of that
+  // prefix there (once per process), and checks that it is a folder of this user that nobody else can
   // enter; raises EFCreateError naming the folder when it cannot be made.
   TPrivateFolder(const std::string& AParent, const std::string& ANamePrefix);
   // Removes the folder with all it holds.

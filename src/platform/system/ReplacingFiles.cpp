@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,18 +19,19 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/Files.h"
 #include "platform/system/Streams.h"
+#include "platform/system/TerminationCleanup.h"
 
 namespace kv {
 
 // --- the process-wide registry of temporary names ---------------------------
 //
-// The signal handler reads fixed slots holding plain C strings; the writers'
-// look-ups go through the list of live sets under a mutex.
+// The termination clean-up (TerminationCleanup.h) reads fixed slots holding
+// plain C strings; the writers' look-ups go through the list of live sets
+// under a mutex.
 
 namespace {
 
 constexpr int kSlotCount = 128;
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 
 struct TSlot {
   std::atomic<char*> Path{nullptr};
@@ -39,7 +39,6 @@ struct TSlot {
 };
 
 TSlot GSlots[kSlotCount];
-struct sigaction GPreviousActions[std::size(kSignals)];
 
 // Removes the files of a folder and the folder, with calls that are safe in
 // a signal handler (no allocation, no stdio).
@@ -80,48 +79,11 @@ void RemoveRegisteredTemporaries() {
   }
 }
 
-void OnTerminationSignal(int ASignal, siginfo_t* AInfo, void*) {
-  int saved = errno;
-  // The file size limit (ulimit -f) reached by a write of this process: the
-  // write then fails with EFBIG, and the export reports it and removes its
-  // files like any failed write.  Sent by another process, SIGXFSZ ends the
-  // process like the other signals.
-  if (ASignal == SIGXFSZ && AInfo && AInfo->si_code == SI_USER && AInfo->si_pid == ::getpid()) {
-    errno = saved;
-    return;
-  }
-  RemoveRegisteredTemporaries();
-  // The earlier action of the signal runs next (the default one ends the
-  // process with the signal, as if nothing had been installed).
-  for (size_t i = 0; i < std::size(kSignals); ++i)
-    if (kSignals[i] == ASignal) ::sigaction(ASignal, &GPreviousActions[i], nullptr);
-  ::raise(ASignal);
-  errno = saved;
-}
-
-void InstallSignalHandlers() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (size_t i = 0; i < std::size(kSignals); ++i) {
-      struct sigaction current {};
-      if (::sigaction(kSignals[i], nullptr, &current) != 0) continue;
-      if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
-      GPreviousActions[i] = current;
-      struct sigaction action {};
-      action.sa_sigaction = OnTerminationSignal;
-      action.sa_flags = SA_SIGINFO;
-      sigemptyset(&action.sa_mask);
-      for (int other : kSignals) sigaddset(&action.sa_mask, other);
-      ::sigaction(kSignals[i], &action, nullptr);
-    }
-  });
-}
-
 // Registers a temporary name for the signal handler; the slot index, or -1
 // when every slot is taken (the name is then removed on the normal paths
 // only).
 int RegisterTemporary(const std::string& APath, bool AFolder) {
-  InstallSignalHandlers();
+  AddTerminationCleanup(RemoveRegisteredTemporaries, false);
   char* copy = ::strdup(APath.c_str());
   if (!copy) return -1;
   for (int i = 0; i < kSlotCount; ++i) {

@@ -18,12 +18,13 @@
 // writer where a target is being written (pictures of nested tables find
 // their folder that way), messages name the target instead of the temporary
 // file, and SIGINT, SIGTERM, SIGHUP and SIGXFSZ remove every temporary file
-// before the signal's earlier action runs (the handlers are installed with
-// the first set; signals the process ignores stay ignored).  A SIGXFSZ that
-// the kernel sends because a write of the process went past the file size
-// limit (ulimit -f) is not fatal: the write fails ("File too large") and the
-// export fails as on a full disk, old files kept and temporaries removed.  A SIGKILL leaves the
-// temporary files (hidden names starting with "."), never a cut target.
+// before the signal's earlier action runs (a termination clean-up,
+// TerminationCleanup.h, registered with the first set).  A SIGXFSZ that the
+// kernel sends because a write of the process went past the file size limit
+// (ulimit -f) is not fatal: the write fails ("File too large") and the export
+// fails as on a full disk, old files kept and temporaries removed.  A SIGKILL
+// leaves the temporary files (hidden names starting with "."), never a cut
+// target.
 #pragma once
 
 #include <string>

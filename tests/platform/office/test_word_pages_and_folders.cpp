@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/office/CompoundFileCheck.h"
 #include "platform/system/LittleEndian.h"
 #include "platform/system/PrivateFolder.h"
+#include "platform/system/ReplacingFiles.h"
 #include "platform/office/WordTableLayout.h"
 #include "platform/office/WordText.h"
 #include "support/TestFiles.h"
@@ -118,8 +120,10 @@ TEST(PrivateFolder, OnlyThisUserEntersItAndItGoesWithEverythingInIt) {
     path = folder.Path();
     second = other.Path();
     EXPECT_NE(path, second);
-    EXPECT_EQ(folder.Name().substr(0, 3), "kv-");
-    EXPECT_EQ(folder.Name().size(), 3u + 16u);
+    // "kv-", this process's id, "-", 16 hex digits.
+    const std::string owner = "kv-" + std::to_string(::getpid()) + "-";
+    EXPECT_EQ(folder.Name().substr(0, owner.size()), owner);
+    EXPECT_EQ(folder.Name().size(), owner.size() + 16u);
     struct stat st;
     ASSERT_EQ(::lstat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -163,6 +167,133 @@ TEST(PrivateFolder, ATerminationSignalRemovesTheFolder) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0) << sig;
+  }
+}
+
+// The id of a process that has ended (a child that exited and was reaped).
+pid_t EndedProcessId() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+std::string MakeFolder(const std::string& APath, mode_t AMode) {
+  std::filesystem::create_directory(APath);
+  ::chmod(APath.c_str(), AMode);
+  std::ofstream(APath + "/data") << "x";
+  return APath;
+}
+
+// Only our own folders of an ended process go: by name (prefix, process id,
+// 16 hex digits), by kind (a folder, not a link) and by owner and mode.
+TEST(PrivateFolder, TheSweepRemovesOnlyFoldersOfEndedProcesses) {
+  TScratchDir dir;
+  const std::string base = dir.Path() + "/";
+  const std::string ended = std::to_string(EndedProcessId());
+  const std::string hex = "0123456789abcdef";
+  pid_t live = ::fork();
+  if (live == 0) {
+    for (;;) ::pause();
+  }
+  const std::string stale = MakeFolder(base + "kv-" + ended + "-" + hex, 0700);
+  const std::string keep[] = {
+      MakeFolder(base + "kv-" + std::to_string(live) + "-" + hex, 0700),      // its process runs
+      MakeFolder(base + "kv-" + std::to_string(::getpid()) + "-" + hex, 0700),  // this process's
+      MakeFolder(base + "kv-" + ended + "-" + hex.substr(1), 0700),            // 15 hex digits
+      MakeFolder(base + "kv-" + ended + "-0123456789abcdeg", 0700),            // not hex
+      MakeFolder(base + "other-" + ended + "-" + hex, 0700),                   // another prefix
+      MakeFolder(base + "kv-" + ended + "-fedcba9876543210", 0750),            // others may enter
+      MakeFolder(base + "kv-0" + ended + "-" + hex, 0700),                     // not a process id
+  };
+  const std::string target = MakeFolder(base + "target", 0700);
+  const std::string link = base + "kv-" + ended + "-aaaaaaaaaaaaaaaa";
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  const std::string file = base + "kv-" + ended + "-bbbbbbbbbbbbbbbb";
+  std::ofstream(file) << "x";
+
+  EXPECT_EQ(SweepStalePrivateFolders(dir.Path(), "kv-"), 1);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  for (const std::string& path : keep) EXPECT_TRUE(std::filesystem::exists(path + "/data")) << path;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(std::filesystem::exists(target + "/data"));
+  EXPECT_TRUE(std::filesystem::exists(file));
+  ::kill(live, SIGKILL);
+  ::waitpid(live, nullptr, 0);
+  for (const std::string& path : keep) ::chmod(path.c_str(), 0700);
+}
+
+// A folder left by a process killed with SIGKILL is gone once the next
+// process makes a folder of the same kind there.
+TEST(PrivateFolder, TheNextFolderSweepsWhatASigkillLeft) {
+  TScratchDir dir;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    TPrivateFolder folder(dir.Path(), "kv-");
+    std::ofstream(folder.Path() + "/data") << "secret";
+    if (::write(ready[1], "x", 1) != 1) ::_exit(3);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  std::vector<std::filesystem::path> left(std::filesystem::directory_iterator(dir.Path()), {});
+  ASSERT_EQ(left.size(), 1u);
+  {
+    TPrivateFolder next(dir.Path(), "kv-");
+    EXPECT_FALSE(std::filesystem::exists(left[0]));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0);
+}
+
+// The process of the next test, started afresh (no handler installed yet):
+// the host's handler first, then an export's temporary file and a private
+// folder in $KV_CLEANUP_DIR; it waits for the signal.
+TEST(TerminationCleanup, DISABLED_HostProcess) {
+  const char* folder = std::getenv("KV_CLEANUP_DIR");
+  const char* signal = std::getenv("KV_CLEANUP_SIGNAL");
+  if (!folder || !signal) GTEST_SKIP();
+  struct sigaction host {};
+  host.sa_handler = [](int) { ::_exit(42); };
+  ::sigaction(std::atoi(signal), &host, nullptr);
+  TReplacingFiles files;
+  std::ofstream(files.AddFile(std::string(folder) + "/out.txt")) << "half";
+  TPrivateFolder privateFolder(folder, "kv-");
+  std::ofstream(privateFolder.Path() + "/data") << "secret";
+  for (;;) ::pause();
+}
+
+// One signal runs every clean-up (the exports' temporary files and the
+// private folders), then the host's own handler.
+TEST(TerminationCleanup, OneSignalRemovesTemporariesAndFoldersThenRunsTheHostsHandler) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    TScratchDir dir;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::setenv("KV_CLEANUP_DIR", dir.Path().c_str(), 1);
+      ::setenv("KV_CLEANUP_SIGNAL", std::to_string(sig).c_str(), 1);
+      ::execl("/proc/self/exe", "test", "--gtest_also_run_disabled_tests",
+              "--gtest_filter=TerminationCleanup.DISABLED_HostProcess", static_cast<char*>(nullptr));
+      ::_exit(3);
+    }
+    auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir.Path()), {}); };
+    for (int i = 0; i < 3000 && entries() < 2; ++i) ::usleep(10000);
+    ::usleep(100000);  // the folder's file written
+    EXPECT_EQ(entries(), 2) << sig;
+    ::kill(child, sig);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << sig << " " << status;
+    EXPECT_EQ(entries(), 0) << sig;
   }
 }
 
