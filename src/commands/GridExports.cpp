@@ -37,8 +37,8 @@ void GridExportDBF(TcxGrid* AGrid) {
   if (!view) return;
   std::string fileName;
   if (!AskExportTarget(Target("dbf"), view, fileName)) return;
-  // Only now, after a Yes: the old table goes before the new one is made.
-  if (FileExists(fileName)) DeleteFile(fileName);
+  // The old table (and its memo file) goes only when the complete new one
+  // takes its place: a failed export keeps it.
   ExportViewToDBF(fileName, view);
   ReportWritten(fileName, AGrid);
 }

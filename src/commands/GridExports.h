@@ -14,8 +14,9 @@ namespace kv {
 class TcxGrid;
 
 // Bound view (GridViews.h); filter "DBF文件(*.dbf)|*.dbf", extension ".dbf".
-// An existing target is deleted after the user agreed to replace it; then
-// the view's dataset is written with ExportViewToDBF.
+// The view's dataset is written with ExportViewToDBF, which replaces an
+// existing table (after the user agreed) only once the new one is complete,
+// so an export that fails keeps the old table.
 void GridExportDBF(TcxGrid* AGrid);
 
 // Active view of any kind; filter "文本文件(*.txt)|*.txt", extension ".txt".

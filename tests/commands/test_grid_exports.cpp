@@ -3,6 +3,7 @@
 // files (also from card and chart views), and the Excel step.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <vector>
@@ -238,7 +239,7 @@ TEST_F(GridExportsTest, YesReplacesTheFile) {
   }
 }
 
-TEST_F(GridExportsTest, DbfDeletesTheOldTableOnlyAfterYes) {
+TEST_F(GridExportsTest, DbfReplacesTheOldTableOnlyAfterYes) {
   // The old file is still there while the question is asked.
   dir.Write("t.dbf", "old table");
   struct TWatchingUI : TScriptedUIService {
@@ -259,6 +260,23 @@ TEST_F(GridExportsTest, DbfDeletesTheOldTableOnlyAfterYes) {
   ASSERT_GT(bytes.size(), 32u);
   EXPECT_EQ(bytes[0], '\x03');
   EXPECT_EQ(bytes[4], 2);  // two records
+}
+
+TEST_F(GridExportsTest, DbfKeepsTheOldTableWhenTheExportFails) {
+  // 129 fields: more than a dBASE table holds, refused by the writer.
+  TViewForm wide;
+  for (int i = 0; i < 129; ++i) wide.DataSet->FieldDefs().Add("C" + std::to_string(i), ftInteger, 0);
+  wide.DataSet->CreateDataSet();
+  wide.AddRow(std::vector<std::string>(129, "1"));
+  wide.BindAllFields();
+  dir.Write("t.dbf", "old table");
+  dir.Write("t.dbt", "old memo");
+  ui.QueueSave(dir.File("t"));
+  ui.QueueAnswer(IDYES);
+  EXPECT_ANY_THROW(GridExportDBF(wide.Grid));
+  EXPECT_EQ(ReadFileBytes(dir.File("t.dbf")), "old table");
+  EXPECT_EQ(ReadFileBytes(dir.File("t.dbt")), "old memo");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);  // no temporary left
 }
 
 TEST_F(GridExportsTest, ExcelStepOpensTheWrittenWorkbook) {
