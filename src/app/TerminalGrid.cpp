@@ -17,6 +17,7 @@
 #include "app/CursesScreen.h"
 #include "commands/ExportOutcome.h"
 #include "commands/ExportPrompt.h"
+#include "commands/MenuExportOptions.h"
 #include "export/GridCustomExport.h"
 #include "library/job/ExportForm.h"
 #include "gridpack/BandedTableView.h"
@@ -191,6 +192,22 @@ std::string ExportStatus(const std::optional<TMenuExportOutcome>& AOutcome, cons
   if (AJournal.FileCancelled || AJournal.FormCancelled) return "没有写入文件：已取消";
   if (!AJournal.LastMessage.empty()) return "没有写入文件：" + AJournal.LastMessage;
   return "没有写入文件：这个视图不能这样导出（需要有记录的数据表视图）";
+}
+
+// The status line while the export engine writes AFileName: its phase and
+// how far it got.
+std::string ExportPhaseStatus(const std::string& AFileName, TcxExportPhase APhase, int ACount, int ATotal) {
+  const std::string into = AFileName.empty() ? "正在导出" : "正在导出到 " + AFileName;
+  switch (APhase) {
+    case TcxExportPhase::LayOut:
+      return into + "：排列记录 " + std::to_string(ACount) + " / " + std::to_string(ATotal);
+    case TcxExportPhase::WriteCells:
+      return into + "：写入单元格 " + std::to_string(ACount) +
+             (ATotal >= 0 ? " / " + std::to_string(ATotal) : std::string());
+    case TcxExportPhase::Finish:
+      break;
+  }
+  return into + "：保存文件 …";
 }
 
 // One line of the grid's body.
@@ -493,9 +510,10 @@ void TTerminalGrid::RunItem(TMenuItem* AItem) {
   // what they wrote.
   const bool isExport = AItem->Caption.rfind("数据转入", 0) == 0;
   FUI.Journal = TDialogJournal();
-  FUI.OnConfirmed = [this](const std::string& AName) {
-    ShowStatus(AName.empty() ? "正在导出…" : "正在导出到 " + AName + " …");
-  };
+  // A name typed in the save dialog is not yet the file (the command adds
+  // its extension): the status names the target once the command has it.
+  FUI.OnConfirmed = [this](const std::string&) { ShowStatus("正在导出…"); };
+  std::string target;
   std::optional<TMenuExportOutcome> outcome;
   TExportOutcomeListener listener = SetExportOutcomeListener([&outcome](const TMenuExportOutcome& AOutcome) {
     outcome = AOutcome;
@@ -516,6 +534,19 @@ void TTerminalGrid::RunItem(TMenuItem* AItem) {
     ++rows;
     progress("正在导出：第 " + std::to_string(rows) + " 条，共 " + std::to_string(total) + " 条记录");
   };
+  // The export engine's phases; a new phase shows at once.
+  std::optional<TcxExportPhase> shownPhase;
+  TMenuExportOptions options;
+  options.Started = [&](const std::string& AFileName) {
+    target = AFileName;
+    ShowStatus("正在导出到 " + target + " …");
+  };
+  options.Progress = [&](TcxExportPhase APhase, int ACount, int ATotal) {
+    if (shownPhase != APhase) last = std::chrono::steady_clock::time_point();
+    shownPhase = APhase;
+    progress(ExportPhaseStatus(target, APhase, ACount, ATotal));
+  };
+  TMenuExportOptions savedOptions = SetMenuExportOptions(std::move(options));
   std::string error;
   try {
     AItem->Click();
@@ -533,6 +564,7 @@ void TTerminalGrid::RunItem(TMenuItem* AItem) {
       Application->ShowException(e);
   }
   Application->OnProcessMessages = std::move(hook);
+  SetMenuExportOptions(std::move(savedOptions));
   SetExportOutcomeListener(std::move(listener));
   FUI.OnConfirmed = nullptr;
   FStatus = isExport ? ExportStatus(outcome, error, FUI.Journal) : std::string();

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "commands/ExportPrompt.h"
+#include "commands/MenuExportOptions.h"
 #include "dbf/ViewToDbf.h"
 #include "export/core/ExportHelpers.h"
 #include "export/core/ExportProvider.h"
@@ -60,6 +61,7 @@ bool AskExportTarget(const TExportTarget& ATarget, TcxGridDBBandedTableView* AVi
   fileName = ApplyExportExtension(fileName, ATarget.Extension);
   if (!ConfirmExportOverwrite(ExportTargetFiles(ATarget, fileName, AView))) return false;
   AFileName = fileName;
+  if (const auto& started = MenuExportOptions().Started) started(AFileName);
   return true;
 }
 

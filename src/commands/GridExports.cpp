@@ -7,6 +7,7 @@
 #include "commands/ExportPrompt.h"
 #include "commands/ExportTargets.h"
 #include "commands/GridViews.h"
+#include "commands/MenuExportOptions.h"
 #include "dbf/ViewToDbf.h"
 #include "export/GridExport.h"
 #include "gridpack/DBBandedTableView.h"
@@ -22,6 +23,16 @@ namespace {
 
 // The target of that name in the export target table.
 const TExportTarget& Target(const char* AName) { return *FindExportTarget(AName); }
+
+// Writes the active view of AGrid to AFileName as ATarget's grid export
+// (every record, groups expanded) with AOptions and the progress observer of
+// the host (MenuExportOptions.h).
+void SaveGridTo(const TExportTarget& ATarget, const std::string& AFileName, TcxGrid* AGrid,
+                TcxGridExportOptions AOptions = TcxGridExportOptions()) {
+  AOptions.Progress = MenuExportOptions().Progress;
+  SaveGridAs(AFileName, ATarget.ExportKind, AGrid, true, true, ATarget.NativeValues, std::string(), std::string(),
+             std::string(), ExportFileExt(AFileName), AOptions);
+}
 
 // Tells the host that AFileName was written with the records of AGrid's
 // active view.
@@ -47,7 +58,7 @@ void GridExportText(TcxGrid* AGrid) {
   if (!ActiveGridView(AGrid)) return;
   std::string fileName;
   if (!AskExportTarget(Target("txt"), nullptr, fileName)) return;
-  SaveGridAsText(fileName, AGrid, true, true, std::string(), std::string(), std::string(), ExportFileExt(fileName));
+  SaveGridTo(Target("txt"), fileName, AGrid);
   ReportWritten(fileName, AGrid);
 }
 
@@ -61,7 +72,7 @@ void GridExportExcel(TcxGrid* AGrid) {
   // as the grid shows them.
   TcxGridExportOptions options;
   options.Provider.DisplayFormats = true;
-  SaveGridAs(fileName, cxExportToExcel, AGrid, true, true, true, "", "", "", ExportFileExt(fileName), options);
+  SaveGridTo(Target("xls"), fileName, AGrid, options);
   ReportWritten(fileName, AGrid);
   TShellAutomation& shell = ShellAutomation();
   if (!shell.SpreadsheetInstalled()) {
@@ -75,7 +86,7 @@ void GridExportHTML(TcxGrid* AGrid) {
   if (!ActiveGridView(AGrid)) return;
   std::string fileName;
   if (!AskExportTarget(Target("html"), nullptr, fileName)) return;
-  SaveGridAsHTML(fileName, AGrid, true, true, ExportFileExt(fileName));
+  SaveGridTo(Target("html"), fileName, AGrid);
   ReportWritten(fileName, AGrid);
 }
 
@@ -83,7 +94,7 @@ void GridExportXML(TcxGrid* AGrid) {
   if (!ActiveGridView(AGrid)) return;
   std::string fileName;
   if (!AskExportTarget(Target("xml"), nullptr, fileName)) return;
-  SaveGridAsXML(fileName, AGrid, true, true, ExportFileExt(fileName));
+  SaveGridTo(Target("xml"), fileName, AGrid);
   ReportWritten(fileName, AGrid);
 }
 

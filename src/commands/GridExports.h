@@ -5,7 +5,8 @@
 // active level.  A command first tests its precondition and ends quietly
 // when it fails; then it asks for the target with the export target prompt
 // (its own filter), fixes the extension, asks before replacing a file, and
-// hands the work to the writer.  A cancelled prompt or a No ends it quietly;
+// hands the work to the writer.  The host is told the final target and the
+// engine's progress through MenuExportOptions.h.  A cancelled prompt or a No ends it quietly;
 // nothing is written.  The writers' errors are not caught.
 #pragma once
 
@@ -20,12 +21,12 @@ class TcxGrid;
 void GridExportDBF(TcxGrid* AGrid);
 
 // Active view of any kind; filter "文本文件(*.txt)|*.txt", extension ".txt".
-// SaveGridAsText, every record, groups expanded, no separator, no cell prefix
+// The text export (as SaveGridAsText), every record, groups expanded, no separator, no cell prefix
 // or suffix (the text is padded into columns).
 void GridExportText(TcxGrid* AGrid);
 
 // Active view of any kind; filter "文本文件(*.xls)|*.xls", extension ".xls".
-// SaveGridAsXLS with native values, every record, groups expanded, numbers
+// The workbook export (as SaveGridAsXLS) with native values, every record, groups expanded, numbers
 // with the grid's display formats; then the
 // Excel step: when the shell automation service finds no spreadsheet
 // application, the plain message "本机没有安装Excel！" (the workbook stays);

@@ -10,6 +10,7 @@
 
 #include "commands/GridCommands.h"
 #include "commands/GridExports.h"
+#include "commands/MenuExportOptions.h"
 #include "gridpack/DBCardView.h"
 #include "gridpack/DBChartView.h"
 #include "gridpack/DBTableView.h"
@@ -277,6 +278,42 @@ TEST_F(GridExportsTest, DbfKeepsTheOldTableWhenTheExportFails) {
   EXPECT_EQ(ReadFileBytes(dir.File("t.dbf")), "old table");
   EXPECT_EQ(ReadFileBytes(dir.File("t.dbt")), "old memo");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);  // no temporary left
+}
+
+// The host hears the final target (extension added) before the work starts
+// and the engine's phases while the grid exports write.
+TEST_F(GridExportsTest, TheHostHearsTheFinalTargetAndTheEnginesPhases) {
+  for (const TCommandCase& c : kCommands) {
+    std::vector<std::string> started;
+    std::vector<TcxExportPhase> phases;
+    bool existedAtStart = true;
+    TMenuExportOptions options;
+    options.Started = [&](const std::string& AFileName) {
+      started.push_back(AFileName);
+      existedAtStart = FileExists(AFileName);
+    };
+    options.Progress = [&](TcxExportPhase APhase, int, int) {
+      if (phases.empty() || phases.back() != APhase) phases.push_back(APhase);
+    };
+    TMenuExportOptions saved = SetMenuExportOptions(options);
+    ui.QueueSave(dir.File(std::string("typed_") + c.Name));
+    c.Command(form.Grid);
+    SetMenuExportOptions(std::move(saved));
+    const std::string written = dir.File(std::string("typed_") + c.Name + c.Extension);
+    EXPECT_EQ(started, std::vector<std::string>{written}) << c.Name;
+    EXPECT_FALSE(existedAtStart) << c.Name;
+    EXPECT_TRUE(FileExists(written)) << c.Name;
+    if (c.Command == GridExportDBF) {
+      EXPECT_TRUE(phases.empty());
+    } else {
+      const std::vector<TcxExportPhase> all{TcxExportPhase::LayOut, TcxExportPhase::WriteCells,
+                                            TcxExportPhase::Finish};
+      EXPECT_EQ(phases, all) << c.Name;
+    }
+  }
+  // Without a host's options nothing is told (the options were restored).
+  EXPECT_FALSE(MenuExportOptions().Started);
+  EXPECT_FALSE(MenuExportOptions().Progress);
 }
 
 TEST_F(GridExportsTest, ExcelStepOpensTheWrittenWorkbook) {

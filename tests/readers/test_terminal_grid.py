@@ -8,7 +8,8 @@ the command refuses to start.  Cells show the texts the grid paints (money,
 dates, the totals' formats, which the written files show too), cut texts end
 in "…" and columns widen as longer texts scroll in, grouped and detail rows
 line up under their headers, pictures show as placeholders; every export
-ends with a status line; the save dialog's proposed name is replaced by what
+ends with a status line, and a long one shows the export's phases naming
+the file with its extension while it runs; the save dialog's proposed name is replaced by what
 is typed; the database dialog works from the keyboard; Ctrl+C closes menus
 and dialogs; dialogs survive a one-cell terminal; a terminal that cannot
 show the grid (TERM=dumb, an unknown TERM) gets a message and exit code 2.
@@ -297,6 +298,40 @@ def layouts(root, db, path):
     g.quit()
 
 
+def export_progress(root, path, out):
+    """A long export from the menu shows the engine's phases on the bottom
+    line, naming the file with its extension (never the name as typed)."""
+    source = os.path.join(root, "long.csv")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write("id,name,city,qty,price,note\n")
+        for i in range(1, 40001):
+            f.write(f"{i},客户{i},城市{i % 97},{i % 13},{i * 1.25:.2f},备注 {i}\n")
+    g = Grid("progress", root, f"--csv {source}", path)
+    g.wait_for("条记录")
+    g.menu_item(6)
+    g.wait_for("文件名")
+    target = os.path.join(out, "long")
+    g.type(target)
+    g.keys("Enter")
+    seen = []
+    end = time.time() + 300
+    while time.time() < end:
+        line = g.capture().rstrip("\n").splitlines()[-1].strip()
+        if not seen or seen[-1] != line:
+            seen.append(line)
+        if line.startswith("已写入") or line.startswith("没有写入文件"):
+            break
+        time.sleep(0.05)
+    g.keep("13-progress")
+    phases = [l for l in seen if l.startswith(f"正在导出到 {target}.xml：")]
+    check(any(w in l for l in phases for w in ("排列记录", "写入单元格", "保存文件")),
+          f"the engine's phases on the bottom line: {seen}")
+    check(not [l for l in seen if l.startswith(f"正在导出到 {target} ") or l.startswith(f"正在导出到 {target}：")],
+          f"the typed name without its extension on the bottom line: {seen}")
+    check(seen[-1] == f"已写入 {target}.xml（40000 条记录）", f"status after the long export: {seen[-1]!r}")
+    g.quit()
+
+
 def database_dialog(root, db, path, out):
     """The database dialog from the keyboard: the focus starts in the file
     field, Tab reaches the table name, Cancel and "##", Enter confirms."""
@@ -471,6 +506,7 @@ def main():
     column_widths(root, with_calc)
     layouts(root, db, with_calc)
     database_dialog(root, db, with_calc, out)
+    export_progress(root, with_calc, out)
     small_and_unusable_terminals(root, db, with_calc, out)
 
     # Without a terminal.
