@@ -211,11 +211,13 @@ std::string UsageText() {
          "format, as the grid shows them; --xls-formats builtin keeps the built-in formats.\n"
          "--totals turns the view's footer on with the totals of the grid menu's \"合计\".\n"
          "grid shows the data in the terminal; its menu (m, F10 or the menu key) runs the exports.\n"
-         "sqlite: copies the rows into a new table TABLE of the existing database --output\n"
-         "(an empty file is an empty database); a table of that name is replaced.\n"
+         "sqlite: copies the rows into a new table TABLE of the database --output (created\n"
+         "when missing; an empty file is an empty database); a table of that name is replaced.\n"
+         "pictures go into html, xml and doc files (and paint's PNG); workbooks hold none.\n"
          "paint: draws the host form (a panel captioned with the data's name above the grid)\n"
          "as PNG, default size 800x600, styled with panel.bmp, header.bmp and content.bmp\n"
-         "from the current folder; --expand opens every group row first.\n"
+         "from the current folder; --expand opens every group row first; table and banded\n"
+         "views only.\n"
          "exit codes: 0 written, 1 error, 2 bad arguments, 3 nothing written (cancelled or declined)\n";
 }
 

@@ -19,7 +19,7 @@ enum class TExportTargetKind {
   Grid,      // the grid export engine (SaveGridAs) with the target's export kind
   Dbf,       // the dBASE table export (ExportViewToDBF)
   Word,      // the Word export through the word processor (WriteGridToWord)
-  Database,  // the database export (a new table of an existing database)
+  Database,  // the database export (a new table of a database, created when missing)
 };
 
 struct TExportTarget {

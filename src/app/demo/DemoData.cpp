@@ -63,8 +63,10 @@ class TDemoExports {
     if (AFormat == "xml" && FileExists(base + ".xsl")) std::cout << "kvpublic: stylesheet " << base << ".xsl\n";
     // The page and the document of one name share their pictures' folder.
     if ((AFormat == "html" || AFormat == "xml") && DirectoryExists(base + ".images") &&
-        FPictureFolders.insert(base).second)
-      std::cout << "kvpublic: pictures in " << base << ".images (" << FilesIn(base + ".images") << " files)\n";
+        FPictureFolders.insert(base).second) {
+      const auto count = FilesIn(base + ".images");
+      std::cout << "kvpublic: pictures in " << base << ".images (" << count << (count == 1 ? " file)\n" : " files)\n");
+    }
   }
 
   std::string FDir, FDatabase;
