@@ -9,7 +9,6 @@
 #include "dbf/ViewToDbf.h"
 #include "export/core/ExportHelpers.h"
 #include "export/core/ExportProvider.h"
-#include "writers/xlsx/XLSXExportProvider.h"
 #include "platform/system/Files.h"
 #include "platform/ui/Forms.h"
 

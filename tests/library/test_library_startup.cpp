@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "export/core/Export.h"
+#include "export/core/ExportProvider.h"
 #include "library/LibraryStartup.h"
-#include "writers/xlsx/XLSXExportProvider.h"
 
 namespace kv {
 namespace {

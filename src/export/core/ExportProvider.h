@@ -33,6 +33,7 @@ enum : int {
   cxExportToXml = 3,
   cxExportToText = 4,
   cxExportToCsv = 5,
+  cxExportToXlsx = 6,
 };
 
 // A provider that writes a list of records rather than a picture of the

@@ -153,8 +153,6 @@ class TcxXLSXExportProvider : public TcxCustomExportProvider,
 }  // namespace kv::xlsx
 
 namespace kv {
-// The export kind of the .xlsx workbook.
-constexpr int cxExportToXlsx = 6;
 // Registers TcxXLSXExportProvider with TcxExport (export kind 6); run once by
 // the engine's start-up.
 void RegisterXLSXExportProvider();
