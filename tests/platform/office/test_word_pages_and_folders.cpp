@@ -136,31 +136,41 @@ TEST(PrivateFolder, OnlyThisUserEntersItAndItGoesWithEverythingInIt) {
   EXPECT_FALSE(std::filesystem::exists(second));
 }
 
-// A termination signal removes the folders (the process that writes into
-// one ended first), then ends the process as the signal would.
-TEST(PrivateFolder, ATerminationSignalRemovesTheFolder) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
-    TScratchDir dir;
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      TPrivateFolder folder(dir.Path(), "kv-");
+// A child process that makes a private folder in ADir, with a file in it
+// and, with AWithWriter, a writer process registered, and waits for
+// signals; returned once the folder is made.
+pid_t StartFolderHolder(const std::string& ADir, bool AWithWriter) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    TPrivateFolder folder(ADir, "kv-");
+    if (AWithWriter) {
       pid_t writer = ::fork();
       if (writer == 0) {
         for (;;) ::pause();
       }
       folder.SetWriter(writer);
-      std::ofstream(folder.Path() + "/data") << "secret";
-      if (::write(ready[1], "x", 1) != 1) ::_exit(3);
-      for (;;) ::pause();
     }
-    ::close(ready[1]);
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
+    std::ofstream(folder.Path() + "/data") << "secret";
+    if (::write(ready[1], "x", 1) != 1) ::_exit(3);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char c;
+  if (child < 0 || ::read(ready[0], &c, 1) != 1) child = -1;
+  ::close(ready[0]);
+  return child;
+}
+
+// A termination signal removes the folders (the process that writes into
+// one ended first), then ends the process as the signal would.
+TEST(PrivateFolder, ATerminationSignalRemovesTheFolder) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+    TScratchDir dir;
+    pid_t child = StartFolderHolder(dir.Path(), true);
+    ASSERT_GT(child, 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
     ::kill(child, sig);
     int status = 0;
@@ -227,21 +237,9 @@ TEST(PrivateFolder, TheSweepRemovesOnlyFoldersOfEndedProcesses) {
 // process makes a folder of the same kind there.
 TEST(PrivateFolder, TheNextFolderSweepsWhatASigkillLeft) {
   TScratchDir dir;
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(ready[0]);
-    TPrivateFolder folder(dir.Path(), "kv-");
-    std::ofstream(folder.Path() + "/data") << "secret";
-    if (::write(ready[1], "x", 1) != 1) ::_exit(3);
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ::close(ready[0]);
+  // No writer: nothing would end it after the SIGKILL.
+  pid_t child = StartFolderHolder(dir.Path(), false);
+  ASSERT_GT(child, 0);
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   std::vector<std::filesystem::path> left(std::filesystem::directory_iterator(dir.Path()), {});
