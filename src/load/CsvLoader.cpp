@@ -60,20 +60,25 @@ size_t Utf8SequenceLength(std::string_view s, size_t APos) {
 constexpr bool EndsValue(char c) { return c == ',' || c == '\n' || c == '\r'; }
 
 // The bytes that a value runs on over without a look: ASCII other than the
-// separator, line breaks and NUL.
+// separator, line breaks and NUL; and, in a text already checked, every byte
+// but the separator and line breaks.
 struct TPlainBytes {
   bool Plain[256] = {};
-  constexpr TPlainBytes() {
-    for (int c = 1; c < 0x80; ++c) Plain[c] = !EndsValue(static_cast<char>(c));
+  constexpr explicit TPlainBytes(bool AChecked) {
+    for (int c = 1; c < 0x100; ++c) Plain[c] = !EndsValue(static_cast<char>(c)) && (AChecked || c < 0x80);
   }
 };
-constexpr TPlainBytes PlainBytes;
+constexpr TPlainBytes PlainBytes(false);
+constexpr TPlainBytes CheckedPlainBytes(true);
 
 // Splits the text into rows of values.  Every character of a value is checked
-// to be UTF-8 as it is read, so an error names the line it is on.
+// to be UTF-8 as it is read, so an error names the line it is on.  A reader
+// made with AChecked reads a text that another reader has read whole without
+// an error, and skips the check.
 class TCsvReader {
  public:
-  TCsvReader(std::string_view AText, const std::string& AName) : FText(AText), FName(AName) {
+  TCsvReader(std::string_view AText, const std::string& AName, bool AChecked = false)
+      : FText(AText), FName(AName), FChecked(AChecked), FPlain(AChecked ? CheckedPlainBytes.Plain : PlainBytes.Plain) {
     if (FText.compare(0, 3, "\xEF\xBB\xBF") == 0) FPos = 3;
   }
 
@@ -111,6 +116,10 @@ class TCsvReader {
 
   // Steps over one UTF-8 character of a value, checking its encoding.
   void SkipChar() {
+    if (FChecked) {
+      ++FPos;  // a byte of a character known to be whole
+      return;
+    }
     if (static_cast<unsigned char>(FText[FPos]) < 0x80) {
       // NUL ends strings in the files this data goes to: refused, not written raw.
       if (FText[FPos] == '\0') Fail(FLine, "the text holds a NUL character");
@@ -128,7 +137,11 @@ class TCsvReader {
     const size_t start = FPos;
     if (FPos >= FText.size() || FText[FPos] != '"') {
       for (;;) {
-        while (FPos < FText.size() && PlainBytes.Plain[static_cast<unsigned char>(FText[FPos])]) ++FPos;
+        const char* const text = FText.data();
+        const size_t size = FText.size();
+        size_t pos = FPos;
+        while (pos < size && FPlain[static_cast<unsigned char>(text[pos])]) ++pos;
+        FPos = pos;
         if (FPos >= FText.size() || EndsValue(FText[FPos])) break;
         SkipChar();  // a non-ASCII character
       }
@@ -192,6 +205,8 @@ class TCsvReader {
 
   std::string_view FText;
   std::string FName;
+  bool FChecked;
+  const bool* FPlain;
   size_t FPos = 0;
   int FLine = 1;
 };
@@ -287,7 +302,7 @@ void LoadCsvBytes(std::string_view AText, const std::string& AName, TMemDataSet&
 
   TDisabledControls disabled(ADataSet);
   ADataSet.AppendRecords(records);
-  TCsvReader again(AText, AName);
+  TCsvReader again(AText, AName, true);
   again.Next(row);  // the header
   for (int r = 0; again.Next(row); ++r) {
     for (size_t c = 0; c < columns; ++c) {

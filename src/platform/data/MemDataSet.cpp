@@ -234,14 +234,24 @@ void TMemDataSet::CheckBulk(int ARecIndex, int AFieldIndex) const {
   if (AFieldIndex < 0 || size_t(AFieldIndex) >= FFieldCount) RaiseListIndexError(AFieldIndex);
 }
 
-void TMemDataSet::StoreInteger(int ARecIndex, int AFieldIndex, int64_t AValue) {
+void TMemDataSet::StoreNumber(int ARecIndex, int AFieldIndex, uint64_t ABits, TKind AKind) {
   CheckBulk(ARecIndex, AFieldIndex);
-  StoreData(At(size_t(ARecIndex), AFieldIndex), TFieldData(AValue));
+  const size_t at = At(size_t(ARecIndex), AFieldIndex);
+  // Straight into the slot (a loader fills null slots); a text replaced
+  // leaves waste to count.
+  const bool replacesText = FKinds[at] == vkText;
+  if (replacesText) DropText(at);
+  FSlots[at] = ABits;
+  FKinds[at] = AKind;
+  if (replacesText) CompactIfWasteful();
+}
+
+void TMemDataSet::StoreInteger(int ARecIndex, int AFieldIndex, int64_t AValue) {
+  StoreNumber(ARecIndex, AFieldIndex, static_cast<uint64_t>(AValue), vkInteger);
 }
 
 void TMemDataSet::StoreFloat(int ARecIndex, int AFieldIndex, double AValue) {
-  CheckBulk(ARecIndex, AFieldIndex);
-  StoreData(At(size_t(ARecIndex), AFieldIndex), TFieldData(AValue));
+  StoreNumber(ARecIndex, AFieldIndex, BitsOf(AValue), vkFloat);
 }
 
 void TMemDataSet::StoreText(int ARecIndex, int AFieldIndex, std::string_view AValue) {

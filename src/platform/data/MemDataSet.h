@@ -73,6 +73,7 @@ class TMemDataSet : public TDataSet {
 
   void MakeStorage();
   void CheckBulk(int ARecIndex, int AFieldIndex) const;
+  void StoreNumber(int ARecIndex, int AFieldIndex, uint64_t ABits, TKind AKind);
   size_t At(size_t ARecIndex, int AFieldIndex) const { return ARecIndex * FFieldCount + size_t(AFieldIndex); }
   void StoreData(size_t AAt, const TFieldData& AValue);
   void SetText(size_t AAt, std::string_view AValue);
