@@ -260,13 +260,13 @@ TCharBytes EncodeOneCharacter(std::string_view AChar, int ACodePage) {
 // copied, other characters from the table.  From a character the table does
 // not take on (invalid UTF-8, outside the Basic Multilingual Plane) the rest
 // goes through iconv, which starts in the same state at any character.
-// False (AOut untouched) where the code page writes ASCII otherwise.
+// The bytes are appended to AOut (which AUtf8 must not lie in).  False
+// (AOut untouched) where the code page writes ASCII otherwise.
 bool EncodeByCharacters(std::string_view AUtf8, int ACodePage, TUnmappableText AReplace, std::string& AOut) {
   std::lock_guard<std::mutex> guard(GEncodeTablesLock);
   TEncodeTable& table = EncodeTableFor(ACodePage);
   if (!table.AsciiSame) return false;
-  AOut.clear();
-  AOut.reserve(AUtf8.size());
+  AOut.reserve(AOut.size() + AUtf8.size());
   const char* const data = AUtf8.data();
   const size_t size = AUtf8.size();
   size_t i = 0;
@@ -323,6 +323,15 @@ size_t EncodedLength(std::string_view AUtf8, int ACodePage) {
   size_t bytes = 0;
   if (EncodesCharactersAlone(ACodePage) && LengthByCharacters(AUtf8, ACodePage, bytes)) return bytes;
   return EncodeText(AUtf8, ACodePage).size();
+}
+
+void AppendEncodedText(std::string& AOut, std::string_view AUtf8, int ACodePage) {
+  if (ACodePage == CP_UTF8 || IsSevenBit(AUtf8)) {
+    AOut.append(AUtf8);
+    return;
+  }
+  if (EncodesCharactersAlone(ACodePage) && EncodeByCharacters(AUtf8, ACodePage, nullptr, AOut)) return;
+  AOut += Convert(AUtf8, Converter(ACodePage, true), true);
 }
 
 std::string EncodeText(std::string_view AUtf8, int ACodePage) {
