@@ -30,12 +30,14 @@ namespace {
 // One value of a row: where its bytes are and whether it was quoted (a
 // quoted empty value is an empty text, not a null).  Most values are a piece
 // of the text itself; a quoted value with doubled quotes or with characters
-// after its closing quote is rewritten into the row's buffer.
+// after its closing quote is rewritten into the row's buffer, and Source is
+// then where it starts in the text (its rewritten form is shorter).
 struct TCsvValue {
   size_t Offset;
   size_t Length;
   bool InBuffer;
   bool Quoted;
+  size_t Source;
 };
 
 struct TCsvRow {
@@ -145,7 +147,7 @@ class TCsvReader {
         if (FPos >= FText.size() || EndsValue(FText[FPos])) break;
         SkipChar();  // a non-ASCII character
       }
-      ARow.Values.push_back({start, FPos - start, false, false});
+      ARow.Values.push_back({start, FPos - start, false, false, start});
       return;
     }
     // A quoted value that is the plain piece of text between its quotes.
@@ -162,7 +164,7 @@ class TCsvReader {
     }
     const size_t end = FPos++;
     if (FPos >= FText.size() || EndsValue(FText[FPos])) {
-      ARow.Values.push_back({start + 1, end - start - 1, false, true});
+      ARow.Values.push_back({start + 1, end - start - 1, false, true, start + 1});
       return;
     }
     // Doubled quotes or text after the closing quote: read it again into the buffer.
@@ -176,7 +178,7 @@ class TCsvReader {
       SkipChar();
       ARow.Buffer.append(FText, from, FPos - from);
     }
-    ARow.Values.push_back({offset, ARow.Buffer.size() - offset, true, true});
+    ARow.Values.push_back({offset, ARow.Buffer.size() - offset, true, true, start});
   }
 
   // Reads a quoted value from its opening quote on into AValue.
@@ -245,9 +247,12 @@ TStoreKind StoreKindOf(TFieldType AType) {
 // and the field types are known before any value is stored; the second reads
 // the rows again and stores each value in its field's canonical form, the
 // way the field's SetAsString would (values a fast reader does not take go
-// through the field itself).
-void LoadCsvBytes(std::string_view AText, const std::string& AName, TMemDataSet& ADataSet,
+// through the field itself).  The text becomes the dataset's text pool:
+// text values stay where they are, a rewritten one (doubled quotes) is
+// written over its own quoted form.
+void LoadCsvBytes(TLargeVector<char>&& ABytes, const std::string& AName, TMemDataSet& ADataSet,
                   const TLoadProgress& AProgress) {
+  const std::string_view AText(ABytes.data(), ABytes.size());
   TCsvReader reader(AText, AName);
   TCsvRow row;
   if (!reader.Next(row))
@@ -294,14 +299,13 @@ void LoadCsvBytes(std::string_view AText, const std::string& AName, TMemDataSet&
   }
   ADataSet.CreateDataSet();
   ADataSet.Reserve(records);
-  size_t textBytes = 0;
-  for (size_t c = 0; c < columns; ++c)
-    if (kinds[c] == skText) textBytes += profiles[c].TextBytes();
-  ADataSet.ReserveText(textBytes);
   profiles.clear();
 
   TDisabledControls disabled(ADataSet);
   ADataSet.AppendRecords(records);
+  ADataSet.AdoptTextPool(std::move(ABytes));
+  // The pool's bytes are the text's (moving a vector keeps its block).
+  char* const pool = const_cast<char*>(ADataSet.TextPoolData());
   TCsvReader again(AText, AName, true);
   again.Next(row);  // the header
   for (int r = 0; again.Next(row); ++r) {
@@ -312,9 +316,13 @@ void LoadCsvBytes(std::string_view AText, const std::string& AName, TMemDataSet&
       int64_t i;
       double d;
       switch (kinds[c]) {
-        case skText:
-          ADataSet.StoreText(r, f, text);
+        case skText: {
+          const TCsvValue& value = row.Values[c];
+          // The reader is past the value's bytes, so its rewritten form can go over them.
+          if (value.InBuffer) std::memmove(pool + value.Source, text.data(), text.size());
+          ADataSet.StorePoolText(r, f, value.InBuffer ? value.Source : value.Offset, text.size());
           continue;
+        }
         case skInteger:
           if (!ReadIntegerText(text, i)) break;
           ADataSet.StoreInteger(r, f, i);
@@ -344,18 +352,22 @@ void LoadCsvBytes(std::string_view AText, const std::string& AName, TMemDataSet&
         ADataSet.Post();
       } catch (const Exception& e) {
         ADataSet.Cancel();
+        ADataSet.TrimTextPool();
         again.Fail(row.Line, e.Message());
       }
     }
   }
+  ADataSet.TrimTextPool();
   ADataSet.First();
 }
+
+TLargeVector<char> LargeCopy(std::string_view AText) { return TLargeVector<char>(AText.begin(), AText.end()); }
 
 }  // namespace
 
 void LoadCsvText(const std::string& AText, const std::string& AName, TMemDataSet& ADataSet,
                  const TLoadProgress& AProgress) {
-  LoadCsvBytes(AText, AName, ADataSet, AProgress);
+  LoadCsvBytes(LargeCopy(AText), AName, ADataSet, AProgress);
 }
 
 void LoadCsvFile(const std::string& AFileName, TMemDataSet& ADataSet, const TLoadProgress& AProgress, int ACodePage) {
@@ -395,7 +407,7 @@ void LoadCsvFile(const std::string& AFileName, TMemDataSet& ADataSet, const TLoa
   // A UTF-8 byte-order mark says UTF-8 whatever was asked; other encodings
   // become UTF-8 here, and a byte that does not decode names its line.
   if (ACodePage == CP_UTF8 || text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    LoadCsvBytes(text, name, ADataSet, AProgress);
+    LoadCsvBytes(std::move(bytes), name, ADataSet, AProgress);
     return;
   }
   std::string utf8;
@@ -407,7 +419,7 @@ void LoadCsvFile(const std::string& AFileName, TMemDataSet& ADataSet, const TLoa
     throw EDatabaseError(name + ", line " + std::to_string(line) + ": the text is not valid " + CodePageName(ACodePage));
   }
   bytes = TLargeVector<char>();
-  LoadCsvBytes(utf8, name, ADataSet, AProgress);
+  LoadCsvBytes(LargeCopy(utf8), name, ADataSet, AProgress);
 }
 
 }  // namespace kv

@@ -41,6 +41,7 @@ void TMemDataSet::MakeStorage() {
   FKinds.clear();
   FPool.clear();
   FWaste = 0;
+  FPoolPinned = false;
   if (FReserved > 0) Reserve(FReserved);
 }
 
@@ -60,6 +61,7 @@ void TMemDataSet::EmptyDataSet() {
   TLargeVector<uint8_t>().swap(FKinds);
   TLargeVector<char>().swap(FPool);
   FWaste = 0;
+  FPoolPinned = false;
   if (wasActive) Open();
 }
 
@@ -124,7 +126,7 @@ void TMemDataSet::DropText(size_t AAt) {
 }
 
 void TMemDataSet::CompactIfWasteful() {
-  if (FWaste < MinWasteToCompact || FWaste * 2 < FPool.size()) return;
+  if (FPoolPinned || FWaste < MinWasteToCompact || FWaste * 2 < FPool.size()) return;
   TLargeVector<char> pool;
   pool.reserve(FPool.size() - FWaste);
   for (size_t at = 0; at < FKinds.size(); ++at) {
@@ -257,6 +259,31 @@ void TMemDataSet::StoreFloat(int ARecIndex, int AFieldIndex, double AValue) {
 void TMemDataSet::StoreText(int ARecIndex, int AFieldIndex, std::string_view AValue) {
   CheckBulk(ARecIndex, AFieldIndex);
   SetText(At(size_t(ARecIndex), AFieldIndex), AValue);
+}
+
+void TMemDataSet::AdoptTextPool(TLargeVector<char>&& ABytes) {
+  if (std::find(FKinds.begin(), FKinds.end(), vkText) != FKinds.end())
+    throw EDatabaseError("The dataset holds texts already");
+  FPool = std::move(ABytes);
+  FWaste = FPool.size();
+  FPoolPinned = true;
+}
+
+void TMemDataSet::StorePoolText(int ARecIndex, int AFieldIndex, size_t APosition, size_t ALength) {
+  CheckBulk(ARecIndex, AFieldIndex);
+  if (APosition > FPool.size() || ALength > FPool.size() - APosition) RaiseListIndexError(static_cast<int>(APosition));
+  const size_t at = At(size_t(ARecIndex), AFieldIndex);
+  if (ALength >= LongText || APosition + ALength > MaxPoolSize) {
+    // Too long for a slot to point at (its length goes before its bytes):
+    // a copy at the end of the pool.
+    const std::string copy(FPool.data() + APosition, ALength);
+    SetText(at, copy);
+    return;
+  }
+  DropText(at);
+  FSlots[at] = uint64_t(APosition) << 24 | ALength;
+  FKinds[at] = vkText;
+  FWaste -= std::min(FWaste, ALength);
 }
 
 }  // namespace kv

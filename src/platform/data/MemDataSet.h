@@ -18,7 +18,11 @@
 //
 // Loaders that convert values themselves fill records in bulk: `AppendRecords`
 // adds records whose values are all null and the `Store...` functions set a
-// value that is already in the field's canonical form (DBFields.h).
+// value that is already in the field's canonical form (DBFields.h).  A loader
+// that holds the texts in a buffer of its own can hand the whole buffer over
+// as the text pool (`AdoptTextPool`) and point values at pieces of it
+// (`StorePoolText`), so that texts are not copied; `TrimTextPool` then drops
+// the rest of the buffer if most of it is not text.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +62,21 @@ class TMemDataSet : public TDataSet {
   void StoreInteger(int ARecIndex, int AFieldIndex, int64_t AValue);
   void StoreFloat(int ARecIndex, int AFieldIndex, double AValue);
   void StoreText(int ARecIndex, int AFieldIndex, std::string_view AValue);
+  // Makes ABytes the text pool, none of it used yet.  No value may be a text
+  // (EDatabaseError otherwise): right after CreateDataSet, say.  Until
+  // TrimTextPool the pool is not compacted, so positions in it stay valid.
+  void AdoptTextPool(TLargeVector<char>&& ABytes);
+  // The pool's bytes, for the loader that handed them over.
+  const char* TextPoolData() const { return FPool.data(); }
+  // Sets a text value to the ALength bytes at APosition of the pool (which
+  // must lie within it: list-index error otherwise).
+  void StorePoolText(int ARecIndex, int AFieldIndex, size_t APosition, size_t ALength);
+  // Ends the loading of AdoptTextPool: compacts the pool when at least half
+  // of it (and 64 KiB) is no value's.
+  void TrimTextPool() {
+    FPoolPinned = false;
+    CompactIfWasteful();
+  }
 
  protected:
   int InternalRecordCount() const override { return static_cast<int>(FIds.size()); }
@@ -92,6 +111,7 @@ class TMemDataSet : public TDataSet {
   TLargeVector<uint8_t> FKinds;
   TLargeVector<char> FPool;  // text bytes
   size_t FWaste = 0;         // bytes of FPool no value refers to
+  bool FPoolPinned = false;  // between AdoptTextPool and TrimTextPool
   size_t FReserved = 0;
   uint64_t FNextId = 1;
   bool FCreated = false;
