@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -109,6 +110,17 @@ class TCsvReader {
   }
 
  private:
+  // Whether one of the eight bytes is a separator or line break, or, in a
+  // text not checked yet, NUL or not ASCII.
+  bool HasByteToLookAt(uint64_t AWord) const {
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    // Exactly the words with a zero byte have a high bit here.
+    const auto zeroByte = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    uint64_t found = zeroByte(AWord ^ (ones * ',')) | zeroByte(AWord ^ (ones * '\n')) | zeroByte(AWord ^ (ones * '\r'));
+    if (!FChecked) found |= zeroByte(AWord) | (AWord & highs);
+    return found != 0;
+  }
+
   // Consumes one line break (LF, CR LF or CR).
   void NewLine() {
     if (FText[FPos] == '\r' && FPos + 1 < FText.size() && FText[FPos + 1] == '\n') ++FPos;
@@ -142,6 +154,13 @@ class TCsvReader {
         const char* const text = FText.data();
         const size_t size = FText.size();
         size_t pos = FPos;
+        // Eight bytes at a time while none of them is one to look at, then byte by byte.
+        while (pos + 8 <= size) {
+          uint64_t word;
+          std::memcpy(&word, text + pos, sizeof word);
+          if (HasByteToLookAt(word)) break;
+          pos += 8;
+        }
         while (pos < size && FPlain[static_cast<unsigned char>(text[pos])]) ++pos;
         FPos = pos;
         if (FPos >= FText.size() || EndsValue(FText[FPos])) break;

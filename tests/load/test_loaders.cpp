@@ -414,6 +414,56 @@ TEST(CsvLoader, QuotesInsideAndAfterValues) {
   }
 }
 
+// The file's bytes are the dataset's texts: texts rewritten over their quoted
+// form, values stored through their field while the bytes are shared, the
+// rest of the bytes dropped when most are numbers, and edits afterwards.
+TEST(CsvLoader, TextsSharedWithTheFileSurviveRewritingDroppingAndEdits) {
+  for (const bool mostlyNumbers : {false, true}) {
+    SCOPED_TRACE(mostlyNumbers ? "mostly numbers" : "mostly texts");
+    std::string csv = "n,at,t,x\n";
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i) {
+      const std::string text = i % 3 == 0 ? "q\"" + std::to_string(i) + "\"" : "文本" + std::to_string(i);
+      texts.push_back(mostlyNumbers ? text : text + std::string(40, 'w'));
+      std::string quoted;
+      for (char c : texts.back()) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      csv += std::to_string(i) + "," + (i % 2 ? "10:11:12" : "23:59:00") + ",\"" + quoted + "\"," +
+             (mostlyNumbers ? std::string(60, '7') : "1") + "\n";
+    }
+    TMemDataSet ds;
+    LoadCsvText(csv, "shared.csv", ds);
+    ASSERT_EQ(ds.RecordCount(), 3000);
+    EXPECT_EQ(ds.FieldByName("at")->DataType(), ftTime);  // stored through the field
+    ds.First();
+    for (int i = 0; i < 3000; ++i, ds.Next()) {
+      ASSERT_EQ(ds.FieldByName("t")->AsString(), texts[size_t(i)]) << i;
+      ASSERT_EQ(ds.FieldByName("at")->AsString(), i % 2 ? "10:11:12" : "23:59:00") << i;
+    }
+    // Edits: a longer text, a shorter one, a new record; the others stay.
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("t")->SetAsString(std::string(100, 'L'));
+    ds.Post();
+    ds.Next();
+    ds.Edit();
+    ds.FieldByName("t")->SetAsString("s");
+    ds.Post();
+    ds.Append();
+    ds.FieldByName("t")->SetAsString("new");
+    ds.Post();
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("t")->AsString(), std::string(100, 'L'));
+    ds.Next();
+    EXPECT_EQ(ds.FieldByName("t")->AsString(), "s");
+    for (int i = 2; i < 3000; ++i) {
+      ds.Next();
+      ASSERT_EQ(ds.FieldByName("t")->AsString(), texts[size_t(i)]) << i;
+    }
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName("t")->AsString(), "new");
+  }
+}
+
 TEST(CsvLoader, HeaderOnlyGivesAnEmptyDataSet) {
   TMemDataSet ds;
   LoadCsvText("a,,c\n", "h.csv", ds);

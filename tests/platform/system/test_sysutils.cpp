@@ -1,6 +1,10 @@
 // Number and date texts of the platform.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 #include "platform/system/SysUtils.h"
 
 namespace kv {
@@ -15,6 +19,50 @@ TEST(FloatToStr, GeneralFormatUpTo15Digits) {
                         {1.7976931348623157e308, "1.79769313486232E308"}, {5e-324, "4.94065645841247E-324"},
                         {-9.99999999999999e-5, "-9.99999999999999E-5"}, {0.999999999999999949, "1"}};
   for (const Case& c : cases) EXPECT_EQ(FloatToStr(c.v), c.text) << c.v;
+}
+
+// The general format's digits are the number rounded to the precision as
+// printf's "%.*e" rounds it, trailing zeros dropped, whatever shortcut finds
+// them: checked against printf for numbers of every size and form.
+TEST(FloatToStr, DigitsAreThoseOfPrintfRounding) {
+  const auto digitsOf = [](const std::string& AText) {
+    std::string digits;
+    for (char c : AText.substr(0, AText.find_first_of("eE")))
+      if (c >= '0' && c <= '9') digits += c;
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    return digits;
+  };
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  const auto next = [&state] {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    double v;
+    switch (i % 4) {
+      case 0: {  // any finite bit pattern
+        const uint64_t bits = next();
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v)) continue;
+        break;
+      }
+      case 1:  // cents
+        v = double(int64_t(next() % 100000000)) / 100;
+        break;
+      case 2:  // a few decimals at any scale
+        v = double(int64_t(next() % 100000)) * std::pow(10.0, int(next() % 40) - 20);
+        break;
+      default:  // sums that print with 17 digits
+        v = double(next() % 1000) / 10 + 0.2;
+        break;
+    }
+    for (int precision : {7, 15}) {
+      char printed[64];
+      std::snprintf(printed, sizeof printed, "%.*e", precision - 1, v);
+      ASSERT_EQ(digitsOf(FloatToStrGeneral(v, precision)), digitsOf(printed)) << printed << " " << precision;
+    }
+  }
 }
 
 TEST(FormatFloat, SectionsThousandsAndLiterals) {
