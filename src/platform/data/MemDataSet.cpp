@@ -119,6 +119,11 @@ const TFieldData& TMemDataSet::InternalGetData(int ARecIndex, int AFieldIndex) c
   return read;
 }
 
+size_t TMemDataSet::StoredTextSize(size_t AAt) const {
+  const uint64_t length = FSlots[AAt] & LongText;
+  return length == LongText ? TextAt(AAt).size() + sizeof(uint64_t) : length;
+}
+
 void TMemDataSet::DropText(size_t AAt) {
   if (FKinds[AAt] != vkText) return;
   const uint64_t length = FSlots[AAt] & LongText;
@@ -143,6 +148,37 @@ void TMemDataSet::CompactIfWasteful() {
   }
   FPool.swap(pool);
   FWaste = 0;
+}
+
+bool TMemDataSet::CompactInPlace() {
+  // Texts whose bytes lie in the pool in the order of their slots move
+  // towards its start one after the other, each over bytes no longer used.
+  uint64_t end = 0;
+  for (size_t at = 0; at < FKinds.size(); ++at) {
+    if (FKinds[at] != vkText) continue;
+    const uint64_t position = FSlots[at] >> 24;
+    if (position < end) return false;
+    end = position + StoredTextSize(at);
+  }
+  size_t to = 0;
+  for (size_t at = 0; at < FKinds.size(); ++at) {
+    if (FKinds[at] != vkText) continue;
+    const uint64_t slot = FSlots[at];
+    const size_t size = StoredTextSize(at);
+    std::memmove(FPool.data() + to, FPool.data() + (slot >> 24), size);
+    FSlots[at] = uint64_t(to) << 24 | (slot & LongText);
+    to += size;
+  }
+  FPool.resize(to);
+  FWaste = 0;
+  ReleaseLargeTail(FPool.data(), FPool.capacity(), FPool.size());
+  return true;
+}
+
+void TMemDataSet::TrimTextPool() {
+  FPoolPinned = false;
+  if (FWaste < MinWasteToCompact || FWaste * 8 < FPool.size()) return;
+  if (!CompactInPlace()) CompactIfWasteful();
 }
 
 void TMemDataSet::SetText(size_t AAt, std::string_view AValue) {

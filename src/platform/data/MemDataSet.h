@@ -21,8 +21,8 @@
 // value that is already in the field's canonical form (DBFields.h).  A loader
 // that holds the texts in a buffer of its own can hand the whole buffer over
 // as the text pool (`AdoptTextPool`) and point values at pieces of it
-// (`StorePoolText`), so that texts are not copied; `TrimTextPool` then drops
-// the rest of the buffer if most of it is not text.
+// (`StorePoolText`), so that texts are not copied; `TrimTextPool` then moves
+// the texts together and gives the rest of the buffer back.
 #pragma once
 
 #include <cstdint>
@@ -71,12 +71,10 @@ class TMemDataSet : public TDataSet {
   // Sets a text value to the ALength bytes at APosition of the pool (which
   // must lie within it: list-index error otherwise).
   void StorePoolText(int ARecIndex, int AFieldIndex, size_t APosition, size_t ALength);
-  // Ends the loading of AdoptTextPool: compacts the pool when at least half
-  // of it (and 64 KiB) is no value's.
-  void TrimTextPool() {
-    FPoolPinned = false;
-    CompactIfWasteful();
-  }
+  // Ends the loading of AdoptTextPool: when an eighth of the pool (and 64
+  // KiB) is no value's, moves the texts together within it and gives the
+  // rest back to the system.
+  void TrimTextPool();
 
  protected:
   int InternalRecordCount() const override { return static_cast<int>(FIds.size()); }
@@ -98,9 +96,12 @@ class TMemDataSet : public TDataSet {
   void SetText(size_t AAt, std::string_view AValue);
   // The bytes of the text in the slot at AAt.
   std::string_view TextAt(size_t AAt) const;
+  // The pool bytes of the text at AAt (with the length before a long one).
+  size_t StoredTextSize(size_t AAt) const;
   // Counts the text at AAt, if any, as waste.
   void DropText(size_t AAt);
   void CompactIfWasteful();
+  bool CompactInPlace();
 
   size_t FFieldCount = 0;
   // Per record, its id; ids increase along the list (records are only appended).

@@ -400,7 +400,7 @@ TEST(MemDataSetStorage, AdoptedTextPoolServesTextsInPlace) {
     return out;
   };
   EXPECT_EQ(texts(), (std::vector<std::string>{"abc", "own", "中文"}));
-  ds.TrimTextPool();  // 200,000 bytes of waste: compacted
+  ds.TrimTextPool();  // 200,000 bytes of waste: the texts move together
   EXPECT_EQ(texts(), (std::vector<std::string>{"abc", "own", "中文"}));
   ds.First();
   ds.Edit();
