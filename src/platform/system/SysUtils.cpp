@@ -417,6 +417,20 @@ TDateTime EncodeTime(int AHour, int AMin, int ASec, int AMSec) {
 
 void DecodeDate(TDateTime AValue, int& AYear, int& AMonth, int& ADay) {
   int64_t n = static_cast<int64_t>(std::trunc(AValue)) + DateDelta;  // day number from 0001-01-01 = 1
+  if (n >= 1 && n <= 3652059) {
+    // Years 1 to 9999 without a loop: days counted from 0000-03-01, so that
+    // the leap day ends the counted year (H. Hinnant's civil_from_days).
+    const int64_t z = n + 305;  // 0000-03-01 is day -305
+    const int64_t era = z / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    ADay = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    AMonth = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    AYear = static_cast<int>(yoe + era * 400 + (AMonth <= 2 ? 1 : 0));
+    return;
+  }
   // Civil-from-days on a 400-year cycle.
   int64_t t = n - 1;
   int64_t y = 1;

@@ -102,5 +102,24 @@ TEST(Dates, EncodeDecodeAndFormat) {
   EXPECT_FALSE(TryStrToDateTime("2023-02-29", parsed));
 }
 
+// Every day of years 1 to 9999 decodes to the date that encodes to it, with
+// a time of day or not, and the days run on without a gap; negative values
+// count the day towards zero.
+TEST(Dates, EveryDayDecodesToTheDateThatEncodesIt) {
+  int y, m, d;
+  int previous = 0;
+  for (TDateTime day = EncodeDate(1, 1, 1); day <= EncodeDate(9999, 12, 31); day += 1) {
+    DecodeDate(day + (int64_t(day) % 2 ? 0.75 : 0), y, m, d);
+    TDateTime back;
+    ASSERT_TRUE(TryEncodeDate(y, m, d, back)) << day;
+    ASSERT_EQ(back, day) << y << "-" << m << "-" << d;
+    const int key = y * 10000 + m * 100 + d;
+    ASSERT_GT(key, previous);
+    previous = key;
+  }
+  DecodeDate(-1.25, y, m, d);
+  EXPECT_EQ(y * 10000 + m * 100 + d, 18991229);
+}
+
 }  // namespace
 }  // namespace kv
