@@ -110,15 +110,24 @@ class TCsvReader {
   }
 
  private:
-  // Whether one of the eight bytes is a separator or line break, or, in a
-  // text not checked yet, NUL or not ASCII.
-  bool HasByteToLookAt(uint64_t AWord) const {
+  // Of eight bytes read as one little-endian word, the separators and line
+  // breaks, and, in a text not checked yet, NUL and the bytes that are not
+  // ASCII: a high bit set in each such byte (and maybe in bytes after the
+  // first of them), zero when there is none.
+  uint64_t BytesToLookAt(uint64_t AWord) const {
     constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-    // Exactly the words with a zero byte have a high bit here.
     const auto zeroByte = [](uint64_t x) { return (x - ones) & ~x & highs; };
     uint64_t found = zeroByte(AWord ^ (ones * ',')) | zeroByte(AWord ^ (ones * '\n')) | zeroByte(AWord ^ (ones * '\r'));
     if (!FChecked) found |= zeroByte(AWord) | (AWord & highs);
-    return found != 0;
+    return found;
+  }
+  // The index of the first byte marked in a nonzero mask of BytesToLookAt.
+  static size_t FirstMarkedByte(uint64_t AFound) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return static_cast<size_t>(__builtin_ctzll(AFound)) / 8;
+#else
+    return 0;  // the byte-by-byte look finds it
+#endif
   }
 
   // Consumes one line break (LF, CR LF or CR).
@@ -154,11 +163,14 @@ class TCsvReader {
         const char* const text = FText.data();
         const size_t size = FText.size();
         size_t pos = FPos;
-        // Eight bytes at a time while none of them is one to look at, then byte by byte.
+        // Eight bytes at a time up to the first one to look at, then byte by byte.
         while (pos + 8 <= size) {
           uint64_t word;
           std::memcpy(&word, text + pos, sizeof word);
-          if (HasByteToLookAt(word)) break;
+          if (const uint64_t found = BytesToLookAt(word)) {
+            pos += FirstMarkedByte(found);
+            break;
+          }
           pos += 8;
         }
         while (pos < size && FPlain[static_cast<unsigned char>(text[pos])]) ++pos;

@@ -33,7 +33,13 @@ class TByteSet {
         std::memcpy(&word, data + i, sizeof word);
         uint64_t found = 0;
         for (int k = 0; k < FCount; ++k) found |= ZeroByte(word ^ FWords[k]);
-        if (found) break;
+        if (found) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+          // The lowest mark is exact: marks above a zero byte may be false.
+          i += static_cast<size_t>(__builtin_ctzll(found)) / 8;
+#endif
+          break;
+        }
       }
     }
     while (i < size && !FIn[static_cast<unsigned char>(data[i])]) ++i;
