@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,13 +43,14 @@ TDecimal ToDecimal(double AValue, int APrecision) {
   // Scientific form d.ddddde[+-]xx, rounded as printf's "%.*e" rounds.  The
   // shortest form that reads back as the same number is much quicker to
   // find; where it has no more than APrecision (at most 15) digits it is
-  // that rounding too: the number lies within half a unit in the last place
-  // of it, far less than half a unit in the APrecision-th digit.
+  // that rounding too: a normal number lies within half a unit in the last
+  // place of it (2^-53 of the number), far less than half a unit in the
+  // APrecision-th digit.  Subnormal numbers have fewer bits: not so.
   char buf[64];
   const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
   const char* exponent = std::find(static_cast<const char*>(buf), end, 'e');
   const ptrdiff_t shortestDigits = exponent - buf - (exponent - buf > 1 ? 1 : 0);
-  if (APrecision > 15 || shortestDigits > APrecision)
+  if (APrecision > 15 || shortestDigits > APrecision || v < std::numeric_limits<double>::min())
     end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, APrecision - 1).ptr;
   const char* e = std::find(static_cast<const char*>(buf), end, 'e');
   for (const char* p = buf; p < e; ++p)

@@ -388,12 +388,12 @@ TEST(MemDataSetStorage, AdoptedTextPoolServesTextsInPlace) {
   ds.AppendRecords(3);
   const std::string bytes = "abc" + std::string(200000, '9') + "中文";
   ds.AdoptTextPool(TLargeVector<char>(bytes.begin(), bytes.end()));
+  EXPECT_THROW(ds.StorePoolText(0, 0, bytes.size() - 2, 3), EListError);
+  EXPECT_THROW(ds.StorePoolText(0, 0, bytes.size() + 1, 0), EListError);
   ds.StorePoolText(0, 0, 0, 3);
   // A text stored the ordinary way while the pool is all waste: no compaction.
   ds.StoreText(1, 0, "own");
   ds.StorePoolText(2, 0, bytes.size() - 6, 6);
-  EXPECT_THROW(ds.StorePoolText(0, 0, bytes.size() - 2, 3), EListError);
-  EXPECT_THROW(ds.StorePoolText(0, 0, bytes.size() + 1, 0), EListError);
   const auto texts = [&ds] {
     std::vector<std::string> out;
     for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(ds.Fields(0)->AsString());

@@ -109,7 +109,8 @@ TEST(Dates, EveryDayDecodesToTheDateThatEncodesIt) {
   int y, m, d;
   int previous = 0;
   for (TDateTime day = EncodeDate(1, 1, 1); day <= EncodeDate(9999, 12, 31); day += 1) {
-    DecodeDate(day + (int64_t(day) % 2 ? 0.75 : 0), y, m, d);
+    // A time of day lies away from zero (-1.25 is 1899-12-29 06:00).
+    DecodeDate(day + (int64_t(day) % 2 ? (day < 0 ? -0.75 : 0.75) : 0), y, m, d);
     TDateTime back;
     ASSERT_TRUE(TryEncodeDate(y, m, d, back)) << day;
     ASSERT_EQ(back, day) << y << "-" << m << "-" << d;
