@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -30,12 +31,14 @@ namespace {
 // One value of a row: where its bytes are and whether it was quoted (a
 // quoted empty value is an empty text, not a null).  Most values are a piece
 // of the text itself; a quoted value with doubled quotes or with characters
-// after its closing quote is rewritten into the row's buffer.
+// after its closing quote is rewritten into the row's buffer, and Source is
+// then where it starts in the text (its rewritten form is shorter).
 struct TCsvValue {
   size_t Offset;
   size_t Length;
   bool InBuffer;
   bool Quoted;
+  size_t Source;
 };
 
 struct TCsvRow {
@@ -60,20 +63,25 @@ size_t Utf8SequenceLength(std::string_view s, size_t APos) {
 constexpr bool EndsValue(char c) { return c == ',' || c == '\n' || c == '\r'; }
 
 // The bytes that a value runs on over without a look: ASCII other than the
-// separator, line breaks and NUL.
+// separator, line breaks and NUL; and, in a text already checked, every byte
+// but the separator and line breaks.
 struct TPlainBytes {
   bool Plain[256] = {};
-  constexpr TPlainBytes() {
-    for (int c = 1; c < 0x80; ++c) Plain[c] = !EndsValue(static_cast<char>(c));
+  constexpr explicit TPlainBytes(bool AChecked) {
+    for (int c = 1; c < 0x100; ++c) Plain[c] = !EndsValue(static_cast<char>(c)) && (AChecked || c < 0x80);
   }
 };
-constexpr TPlainBytes PlainBytes;
+constexpr TPlainBytes PlainBytes(false);
+constexpr TPlainBytes CheckedPlainBytes(true);
 
 // Splits the text into rows of values.  Every character of a value is checked
-// to be UTF-8 as it is read, so an error names the line it is on.
+// to be UTF-8 as it is read, so an error names the line it is on.  A reader
+// made with AChecked reads a text that another reader has read whole without
+// an error, and skips the check.
 class TCsvReader {
  public:
-  TCsvReader(std::string_view AText, const std::string& AName) : FText(AText), FName(AName) {
+  TCsvReader(std::string_view AText, const std::string& AName, bool AChecked = false)
+      : FText(AText), FName(AName), FChecked(AChecked), FPlain(AChecked ? CheckedPlainBytes.Plain : PlainBytes.Plain) {
     if (FText.compare(0, 3, "\xEF\xBB\xBF") == 0) FPos = 3;
   }
 
@@ -102,6 +110,26 @@ class TCsvReader {
   }
 
  private:
+  // Of eight bytes read as one little-endian word, the separators and line
+  // breaks, and, in a text not checked yet, NUL and the bytes that are not
+  // ASCII: a high bit set in each such byte (and maybe in bytes after the
+  // first of them), zero when there is none.
+  uint64_t BytesToLookAt(uint64_t AWord) const {
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    const auto zeroByte = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    uint64_t found = zeroByte(AWord ^ (ones * ',')) | zeroByte(AWord ^ (ones * '\n')) | zeroByte(AWord ^ (ones * '\r'));
+    if (!FChecked) found |= zeroByte(AWord) | (AWord & highs);
+    return found;
+  }
+  // The index of the first byte marked in a nonzero mask of BytesToLookAt.
+  static size_t FirstMarkedByte(uint64_t AFound) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return static_cast<size_t>(__builtin_ctzll(AFound)) / 8;
+#else
+    return 0;  // the byte-by-byte look finds it
+#endif
+  }
+
   // Consumes one line break (LF, CR LF or CR).
   void NewLine() {
     if (FText[FPos] == '\r' && FPos + 1 < FText.size() && FText[FPos + 1] == '\n') ++FPos;
@@ -111,6 +139,10 @@ class TCsvReader {
 
   // Steps over one UTF-8 character of a value, checking its encoding.
   void SkipChar() {
+    if (FChecked) {
+      ++FPos;  // a byte of a character known to be whole
+      return;
+    }
     if (static_cast<unsigned char>(FText[FPos]) < 0x80) {
       // NUL ends strings in the files this data goes to: refused, not written raw.
       if (FText[FPos] == '\0') Fail(FLine, "the text holds a NUL character");
@@ -128,11 +160,25 @@ class TCsvReader {
     const size_t start = FPos;
     if (FPos >= FText.size() || FText[FPos] != '"') {
       for (;;) {
-        while (FPos < FText.size() && PlainBytes.Plain[static_cast<unsigned char>(FText[FPos])]) ++FPos;
+        const char* const text = FText.data();
+        const size_t size = FText.size();
+        size_t pos = FPos;
+        // Eight bytes at a time up to the first one to look at, then byte by byte.
+        while (pos + 8 <= size) {
+          uint64_t word;
+          std::memcpy(&word, text + pos, sizeof word);
+          if (const uint64_t found = BytesToLookAt(word)) {
+            pos += FirstMarkedByte(found);
+            break;
+          }
+          pos += 8;
+        }
+        while (pos < size && FPlain[static_cast<unsigned char>(text[pos])]) ++pos;
+        FPos = pos;
         if (FPos >= FText.size() || EndsValue(FText[FPos])) break;
         SkipChar();  // a non-ASCII character
       }
-      ARow.Values.push_back({start, FPos - start, false, false});
+      ARow.Values.push_back({start, FPos - start, false, false, start});
       return;
     }
     // A quoted value that is the plain piece of text between its quotes.
@@ -149,7 +195,7 @@ class TCsvReader {
     }
     const size_t end = FPos++;
     if (FPos >= FText.size() || EndsValue(FText[FPos])) {
-      ARow.Values.push_back({start + 1, end - start - 1, false, true});
+      ARow.Values.push_back({start + 1, end - start - 1, false, true, start + 1});
       return;
     }
     // Doubled quotes or text after the closing quote: read it again into the buffer.
@@ -163,7 +209,7 @@ class TCsvReader {
       SkipChar();
       ARow.Buffer.append(FText, from, FPos - from);
     }
-    ARow.Values.push_back({offset, ARow.Buffer.size() - offset, true, true});
+    ARow.Values.push_back({offset, ARow.Buffer.size() - offset, true, true, start});
   }
 
   // Reads a quoted value from its opening quote on into AValue.
@@ -192,6 +238,8 @@ class TCsvReader {
 
   std::string_view FText;
   std::string FName;
+  bool FChecked;
+  const bool* FPlain;
   size_t FPos = 0;
   int FLine = 1;
 };
@@ -230,9 +278,12 @@ TStoreKind StoreKindOf(TFieldType AType) {
 // and the field types are known before any value is stored; the second reads
 // the rows again and stores each value in its field's canonical form, the
 // way the field's SetAsString would (values a fast reader does not take go
-// through the field itself).
-void LoadCsvBytes(std::string_view AText, const std::string& AName, TMemDataSet& ADataSet,
+// through the field itself).  The text becomes the dataset's text pool:
+// text values stay where they are, a rewritten one (doubled quotes) is
+// written over its own quoted form.
+void LoadCsvBytes(TLargeVector<char>&& ABytes, const std::string& AName, TMemDataSet& ADataSet,
                   const TLoadProgress& AProgress) {
+  const std::string_view AText(ABytes.data(), ABytes.size());
   TCsvReader reader(AText, AName);
   TCsvRow row;
   if (!reader.Next(row))
@@ -279,15 +330,14 @@ void LoadCsvBytes(std::string_view AText, const std::string& AName, TMemDataSet&
   }
   ADataSet.CreateDataSet();
   ADataSet.Reserve(records);
-  size_t textBytes = 0;
-  for (size_t c = 0; c < columns; ++c)
-    if (kinds[c] == skText) textBytes += profiles[c].TextBytes();
-  ADataSet.ReserveText(textBytes);
   profiles.clear();
 
   TDisabledControls disabled(ADataSet);
   ADataSet.AppendRecords(records);
-  TCsvReader again(AText, AName);
+  ADataSet.AdoptTextPool(std::move(ABytes));
+  // The pool's bytes are the text's (moving a vector keeps its block).
+  char* const pool = const_cast<char*>(ADataSet.TextPoolData());
+  TCsvReader again(AText, AName, true);
   again.Next(row);  // the header
   for (int r = 0; again.Next(row); ++r) {
     for (size_t c = 0; c < columns; ++c) {
@@ -297,9 +347,13 @@ void LoadCsvBytes(std::string_view AText, const std::string& AName, TMemDataSet&
       int64_t i;
       double d;
       switch (kinds[c]) {
-        case skText:
-          ADataSet.StoreText(r, f, text);
+        case skText: {
+          const TCsvValue& value = row.Values[c];
+          // The reader is past the value's bytes, so its rewritten form can go over them.
+          if (value.InBuffer) std::memmove(pool + value.Source, text.data(), text.size());
+          ADataSet.StorePoolText(r, f, value.InBuffer ? value.Source : value.Offset, text.size());
           continue;
+        }
         case skInteger:
           if (!ReadIntegerText(text, i)) break;
           ADataSet.StoreInteger(r, f, i);
@@ -329,18 +383,22 @@ void LoadCsvBytes(std::string_view AText, const std::string& AName, TMemDataSet&
         ADataSet.Post();
       } catch (const Exception& e) {
         ADataSet.Cancel();
+        ADataSet.TrimTextPool();
         again.Fail(row.Line, e.Message());
       }
     }
   }
+  ADataSet.TrimTextPool();
   ADataSet.First();
 }
+
+TLargeVector<char> LargeCopy(std::string_view AText) { return TLargeVector<char>(AText.begin(), AText.end()); }
 
 }  // namespace
 
 void LoadCsvText(const std::string& AText, const std::string& AName, TMemDataSet& ADataSet,
                  const TLoadProgress& AProgress) {
-  LoadCsvBytes(AText, AName, ADataSet, AProgress);
+  LoadCsvBytes(LargeCopy(AText), AName, ADataSet, AProgress);
 }
 
 void LoadCsvFile(const std::string& AFileName, TMemDataSet& ADataSet, const TLoadProgress& AProgress, int ACodePage) {
@@ -380,7 +438,7 @@ void LoadCsvFile(const std::string& AFileName, TMemDataSet& ADataSet, const TLoa
   // A UTF-8 byte-order mark says UTF-8 whatever was asked; other encodings
   // become UTF-8 here, and a byte that does not decode names its line.
   if (ACodePage == CP_UTF8 || text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    LoadCsvBytes(text, name, ADataSet, AProgress);
+    LoadCsvBytes(std::move(bytes), name, ADataSet, AProgress);
     return;
   }
   std::string utf8;
@@ -392,7 +450,7 @@ void LoadCsvFile(const std::string& AFileName, TMemDataSet& ADataSet, const TLoa
     throw EDatabaseError(name + ", line " + std::to_string(line) + ": the text is not valid " + CodePageName(ACodePage));
   }
   bytes = TLargeVector<char>();
-  LoadCsvBytes(utf8, name, ADataSet, AProgress);
+  LoadCsvBytes(LargeCopy(utf8), name, ADataSet, AProgress);
 }
 
 }  // namespace kv

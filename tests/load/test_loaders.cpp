@@ -233,6 +233,33 @@ TEST(CsvLoader, BadInputNamesTheLine) {
             "cannot read \"" + dir.File("none.csv") + "\": the file does not exist");
 }
 
+// Values are read several bytes at a time: a separator, a line break, a
+// non-ASCII character, a bad byte or a NUL at every place of a long value
+// is found where it is.
+TEST(CsvLoader, EveryByteToLookAtIsFoundWhereverItStands) {
+  const std::string value(24, 'v');
+  for (size_t at = 0; at < value.size(); ++at) {
+    SCOPED_TRACE(at);
+    const std::string before = value.substr(0, at), after = value.substr(at);
+    TMemDataSet ds;
+    LoadCsvText("a,b\n" + before + "," + after + "\n" + after + "," + before + "中" + after + "\r\n", "place.csv", ds);
+    ASSERT_EQ(ds.RecordCount(), 2);
+    // A value of all "v"s or none is null; the others are their texts.
+    const auto text = [&ds](int AField) { return ds.Fields(AField)->IsNull() ? "" : ds.Fields(AField)->AsString(); };
+    ds.First();
+    EXPECT_EQ(text(0) + "|" + text(1), before + "|" + after);
+    ds.Next();
+    EXPECT_EQ(text(0) + "|" + text(1), after + "|" + before + "中" + after);
+    for (const std::string& bad : {std::string("\xFF"), std::string("\xE4\xB8"), std::string(1, '\0')}) {
+      TMemDataSet refused;
+      const std::string what = bad[0] == '\0' ? "the text holds a NUL character" : "the text is not valid UTF-8";
+      EXPECT_EQ(MessageOf<EDatabaseError>(
+                    [&] { LoadCsvText("a,b\n1,2\n" + before + bad + after + ",3\n", "place.csv", refused); }),
+                "place.csv, line 3: " + what);
+    }
+  }
+}
+
 TEST(CsvLoader, GbkAndGb18030FilesAndTheByteOrderMark) {
   TScratchDir dir;
   const std::string utf8 = "\xE5\xAE\xA2\xE6\x88\xB7,\xE9\x87\x91\xE9\xA2\x9D\n\xE5\xBC\xA0\xE4\xB8\x89,12.5\n";  // 客户,金额 / 张三,12.5
@@ -411,6 +438,56 @@ TEST(CsvLoader, QuotesInsideAndAfterValues) {
       }
     }
     ds.Next();
+  }
+}
+
+// The file's bytes are the dataset's texts: texts rewritten over their quoted
+// form, the texts moved together after loading (little or much of the file
+// is text), and edits afterwards.
+TEST(CsvLoader, TextsSharedWithTheFileSurviveRewritingDroppingAndEdits) {
+  for (const bool mostlyNumbers : {false, true}) {
+    SCOPED_TRACE(mostlyNumbers ? "mostly numbers" : "mostly texts");
+    std::string csv = "n,at,t,x\n";
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i) {
+      const std::string text = i % 3 == 0 ? "q\"" + std::to_string(i) + "\"" : "文本" + std::to_string(i);
+      texts.push_back(mostlyNumbers ? text : text + std::string(40, 'w'));
+      std::string quoted;
+      for (char c : texts.back()) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      csv += std::to_string(i) + "," + (i % 2 ? "10:11:12" : "23:59:00") + ",\"" + quoted + "\"," +
+             (mostlyNumbers ? std::string(60, '7') : "1") + "\n";
+    }
+    TMemDataSet ds;
+    LoadCsvText(csv, "shared.csv", ds);
+    ASSERT_EQ(ds.RecordCount(), 3000);
+    EXPECT_EQ(ds.FieldByName("t")->DataType(), ftString);
+    ds.First();
+    for (int i = 0; i < 3000; ++i, ds.Next()) {
+      ASSERT_EQ(ds.FieldByName("t")->AsString(), texts[size_t(i)]) << i;
+      ASSERT_EQ(ds.FieldByName("at")->AsString(), i % 2 ? "10:11:12" : "23:59:00") << i;
+    }
+    // Edits: a longer text, a shorter one, a new record; the others stay.
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("t")->SetAsString(std::string(100, 'L'));
+    ds.Post();
+    ds.Next();
+    ds.Edit();
+    ds.FieldByName("t")->SetAsString("s");
+    ds.Post();
+    ds.Append();
+    ds.FieldByName("t")->SetAsString("new");
+    ds.Post();
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("t")->AsString(), std::string(100, 'L'));
+    ds.Next();
+    EXPECT_EQ(ds.FieldByName("t")->AsString(), "s");
+    for (int i = 2; i < 3000; ++i) {
+      ds.Next();
+      ASSERT_EQ(ds.FieldByName("t")->AsString(), texts[size_t(i)]) << i;
+    }
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName("t")->AsString(), "new");
   }
 }
 

@@ -41,6 +41,7 @@ void TMemDataSet::MakeStorage() {
   FKinds.clear();
   FPool.clear();
   FWaste = 0;
+  FPoolPinned = false;
   if (FReserved > 0) Reserve(FReserved);
 }
 
@@ -60,6 +61,7 @@ void TMemDataSet::EmptyDataSet() {
   TLargeVector<uint8_t>().swap(FKinds);
   TLargeVector<char>().swap(FPool);
   FWaste = 0;
+  FPoolPinned = false;
   if (wasActive) Open();
 }
 
@@ -117,6 +119,11 @@ const TFieldData& TMemDataSet::InternalGetData(int ARecIndex, int AFieldIndex) c
   return read;
 }
 
+size_t TMemDataSet::StoredTextSize(size_t AAt) const {
+  const uint64_t length = FSlots[AAt] & LongText;
+  return length == LongText ? TextAt(AAt).size() + sizeof(uint64_t) : length;
+}
+
 void TMemDataSet::DropText(size_t AAt) {
   if (FKinds[AAt] != vkText) return;
   const uint64_t length = FSlots[AAt] & LongText;
@@ -124,7 +131,7 @@ void TMemDataSet::DropText(size_t AAt) {
 }
 
 void TMemDataSet::CompactIfWasteful() {
-  if (FWaste < MinWasteToCompact || FWaste * 2 < FPool.size()) return;
+  if (FPoolPinned || FWaste < MinWasteToCompact || FWaste * 2 < FPool.size()) return;
   TLargeVector<char> pool;
   pool.reserve(FPool.size() - FWaste);
   for (size_t at = 0; at < FKinds.size(); ++at) {
@@ -141,6 +148,37 @@ void TMemDataSet::CompactIfWasteful() {
   }
   FPool.swap(pool);
   FWaste = 0;
+}
+
+bool TMemDataSet::CompactInPlace() {
+  // Texts whose bytes lie in the pool in the order of their slots move
+  // towards its start one after the other, each over bytes no longer used.
+  uint64_t end = 0;
+  for (size_t at = 0; at < FKinds.size(); ++at) {
+    if (FKinds[at] != vkText) continue;
+    const uint64_t position = FSlots[at] >> 24;
+    if (position < end) return false;
+    end = position + StoredTextSize(at);
+  }
+  size_t to = 0;
+  for (size_t at = 0; at < FKinds.size(); ++at) {
+    if (FKinds[at] != vkText) continue;
+    const uint64_t slot = FSlots[at];
+    const size_t size = StoredTextSize(at);
+    std::memmove(FPool.data() + to, FPool.data() + (slot >> 24), size);
+    FSlots[at] = uint64_t(to) << 24 | (slot & LongText);
+    to += size;
+  }
+  FPool.resize(to);
+  FWaste = 0;
+  ReleaseLargeTail(FPool.data(), FPool.capacity(), FPool.size());
+  return true;
+}
+
+void TMemDataSet::TrimTextPool() {
+  FPoolPinned = false;
+  if (FWaste < MinWasteToCompact || FWaste * 8 < FPool.size()) return;
+  if (!CompactInPlace()) CompactIfWasteful();
 }
 
 void TMemDataSet::SetText(size_t AAt, std::string_view AValue) {
@@ -234,19 +272,54 @@ void TMemDataSet::CheckBulk(int ARecIndex, int AFieldIndex) const {
   if (AFieldIndex < 0 || size_t(AFieldIndex) >= FFieldCount) RaiseListIndexError(AFieldIndex);
 }
 
-void TMemDataSet::StoreInteger(int ARecIndex, int AFieldIndex, int64_t AValue) {
+void TMemDataSet::StoreNumber(int ARecIndex, int AFieldIndex, uint64_t ABits, TKind AKind) {
   CheckBulk(ARecIndex, AFieldIndex);
-  StoreData(At(size_t(ARecIndex), AFieldIndex), TFieldData(AValue));
+  const size_t at = At(size_t(ARecIndex), AFieldIndex);
+  // Straight into the slot (a loader fills null slots); a text replaced
+  // leaves waste to count.
+  const bool replacesText = FKinds[at] == vkText;
+  if (replacesText) DropText(at);
+  FSlots[at] = ABits;
+  FKinds[at] = AKind;
+  if (replacesText) CompactIfWasteful();
+}
+
+void TMemDataSet::StoreInteger(int ARecIndex, int AFieldIndex, int64_t AValue) {
+  StoreNumber(ARecIndex, AFieldIndex, static_cast<uint64_t>(AValue), vkInteger);
 }
 
 void TMemDataSet::StoreFloat(int ARecIndex, int AFieldIndex, double AValue) {
-  CheckBulk(ARecIndex, AFieldIndex);
-  StoreData(At(size_t(ARecIndex), AFieldIndex), TFieldData(AValue));
+  StoreNumber(ARecIndex, AFieldIndex, BitsOf(AValue), vkFloat);
 }
 
 void TMemDataSet::StoreText(int ARecIndex, int AFieldIndex, std::string_view AValue) {
   CheckBulk(ARecIndex, AFieldIndex);
   SetText(At(size_t(ARecIndex), AFieldIndex), AValue);
+}
+
+void TMemDataSet::AdoptTextPool(TLargeVector<char>&& ABytes) {
+  if (std::find(FKinds.begin(), FKinds.end(), vkText) != FKinds.end())
+    throw EDatabaseError("The dataset holds texts already");
+  FPool = std::move(ABytes);
+  FWaste = FPool.size();
+  FPoolPinned = true;
+}
+
+void TMemDataSet::StorePoolText(int ARecIndex, int AFieldIndex, size_t APosition, size_t ALength) {
+  CheckBulk(ARecIndex, AFieldIndex);
+  if (APosition > FPool.size() || ALength > FPool.size() - APosition) RaiseListIndexError(static_cast<int>(APosition));
+  const size_t at = At(size_t(ARecIndex), AFieldIndex);
+  if (ALength >= LongText || APosition + ALength > MaxPoolSize) {
+    // Too long for a slot to point at (its length goes before its bytes):
+    // a copy at the end of the pool.
+    const std::string copy(FPool.data() + APosition, ALength);
+    SetText(at, copy);
+    return;
+  }
+  DropText(at);
+  FSlots[at] = uint64_t(APosition) << 24 | ALength;
+  FKinds[at] = vkText;
+  FWaste -= std::min(FWaste, ALength);
 }
 
 }  // namespace kv

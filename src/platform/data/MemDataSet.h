@@ -18,7 +18,11 @@
 //
 // Loaders that convert values themselves fill records in bulk: `AppendRecords`
 // adds records whose values are all null and the `Store...` functions set a
-// value that is already in the field's canonical form (DBFields.h).
+// value that is already in the field's canonical form (DBFields.h).  A loader
+// that holds the texts in a buffer of its own can hand the whole buffer over
+// as the text pool (`AdoptTextPool`) and point values at pieces of it
+// (`StorePoolText`), so that texts are not copied; `TrimTextPool` then moves
+// the texts together and gives the rest of the buffer back.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +62,19 @@ class TMemDataSet : public TDataSet {
   void StoreInteger(int ARecIndex, int AFieldIndex, int64_t AValue);
   void StoreFloat(int ARecIndex, int AFieldIndex, double AValue);
   void StoreText(int ARecIndex, int AFieldIndex, std::string_view AValue);
+  // Makes ABytes the text pool, none of it used yet.  No value may be a text
+  // (EDatabaseError otherwise): right after CreateDataSet, say.  Until
+  // TrimTextPool the pool is not compacted, so positions in it stay valid.
+  void AdoptTextPool(TLargeVector<char>&& ABytes);
+  // The pool's bytes, for the loader that handed them over.
+  const char* TextPoolData() const { return FPool.data(); }
+  // Sets a text value to the ALength bytes at APosition of the pool (which
+  // must lie within it: list-index error otherwise).
+  void StorePoolText(int ARecIndex, int AFieldIndex, size_t APosition, size_t ALength);
+  // Ends the loading of AdoptTextPool: when an eighth of the pool (and 64
+  // KiB) is no value's, moves the texts together within it and gives the
+  // rest back to the system.
+  void TrimTextPool();
 
  protected:
   int InternalRecordCount() const override { return static_cast<int>(FIds.size()); }
@@ -73,14 +90,18 @@ class TMemDataSet : public TDataSet {
 
   void MakeStorage();
   void CheckBulk(int ARecIndex, int AFieldIndex) const;
+  void StoreNumber(int ARecIndex, int AFieldIndex, uint64_t ABits, TKind AKind);
   size_t At(size_t ARecIndex, int AFieldIndex) const { return ARecIndex * FFieldCount + size_t(AFieldIndex); }
   void StoreData(size_t AAt, const TFieldData& AValue);
   void SetText(size_t AAt, std::string_view AValue);
   // The bytes of the text in the slot at AAt.
   std::string_view TextAt(size_t AAt) const;
+  // The pool bytes of the text at AAt (with the length before a long one).
+  size_t StoredTextSize(size_t AAt) const;
   // Counts the text at AAt, if any, as waste.
   void DropText(size_t AAt);
   void CompactIfWasteful();
+  bool CompactInPlace();
 
   size_t FFieldCount = 0;
   // Per record, its id; ids increase along the list (records are only appended).
@@ -91,6 +112,7 @@ class TMemDataSet : public TDataSet {
   TLargeVector<uint8_t> FKinds;
   TLargeVector<char> FPool;  // text bytes
   size_t FWaste = 0;         // bytes of FPool no value refers to
+  bool FPoolPinned = false;  // between AdoptTextPool and TrimTextPool
   size_t FReserved = 0;
   uint64_t FNextId = 1;
   bool FCreated = false;

@@ -148,8 +148,16 @@ std::string CodePageName(int ACodePage) {
 }
 
 bool IsSevenBit(std::string_view AText) {
-  for (unsigned char c : AText)
-    if (c >= 0x80) return false;
+  // Eight bytes at a time, then the rest.
+  const char* p = AText.data();
+  size_t left = AText.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (word & 0x8080808080808080u) return false;
+  }
+  for (; left > 0; ++p, --left)
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
   return true;
 }
 
@@ -193,6 +201,106 @@ bool LengthByCharacters(std::string_view AUtf8, int ACodePage, size_t& ABytes) {
   return true;
 }
 
+// The bytes of each character of the Basic Multilingual Plane in one code
+// page that encodes characters alone, each found by iconv the first time it
+// is met: converting a text character by character then gives exactly the
+// bytes iconv gives for the whole text, without a call per text.
+struct TCharBytes {
+  uint8_t State;     // csUnknown, csUnmappable, csLong (more bytes than fit) or the byte count
+  uint8_t Bytes[3];
+};
+enum : uint8_t { csUnknown = 0, csUnmappable = 0xFE, csLong = 0xFF };
+
+struct TEncodeTable {
+  bool AsciiSame = false;  // ASCII is written as itself
+  std::array<TCharBytes, 0x10000> Chars{};
+};
+
+// The table of ACodePage (the caller holds GEncodeTablesLock).
+std::mutex GEncodeTablesLock;
+TEncodeTable& EncodeTableFor(int ACodePage) {
+  static std::map<int, std::unique_ptr<TEncodeTable>> Tables;
+  std::unique_ptr<TEncodeTable>& table = Tables[ACodePage];
+  if (!table) {
+    table = std::make_unique<TEncodeTable>();
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+    table->AsciiSame = Convert(ascii, Converter(ACodePage, true), true) == ascii;
+  }
+  return *table;
+}
+
+// Finds the bytes of one character (its UTF-8 bytes in AChar).
+TCharBytes EncodeOneCharacter(std::string_view AChar, int ACodePage) {
+  iconv_t cd = Converter(ACodePage, true);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char out[16];
+  char* in = const_cast<char*>(AChar.data());
+  size_t inLeft = AChar.size();
+  char* outPtr = out;
+  size_t outLeft = sizeof out;
+  TCharBytes result{};
+  if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
+      iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    result.State = errno == EILSEQ ? csUnmappable : csLong;
+    return result;
+  }
+  const size_t n = static_cast<size_t>(outPtr - out);
+  if (n == 0 || n > sizeof result.Bytes) {
+    result.State = csLong;
+    return result;
+  }
+  result.State = static_cast<uint8_t>(n);
+  std::memcpy(result.Bytes, out, n);
+  return result;
+}
+
+// EncodeText for the code pages that encode characters alone: runs of ASCII
+// copied, other characters from the table.  From a character the table does
+// not take on (invalid UTF-8, outside the Basic Multilingual Plane) the rest
+// goes through iconv, which starts in the same state at any character.
+// The bytes are appended to AOut (which AUtf8 must not lie in).  False
+// (AOut untouched) where the code page writes ASCII otherwise.
+bool EncodeByCharacters(std::string_view AUtf8, int ACodePage, TUnmappableText AReplace, std::string& AOut) {
+  std::lock_guard<std::mutex> guard(GEncodeTablesLock);
+  TEncodeTable& table = EncodeTableFor(ACodePage);
+  if (!table.AsciiSame) return false;
+  AOut.reserve(AOut.size() + AUtf8.size());
+  const char* const data = AUtf8.data();
+  const size_t size = AUtf8.size();
+  size_t i = 0;
+  while (i < size) {
+    size_t run = i;
+    while (run < size && static_cast<unsigned char>(data[run]) < 0x80) ++run;
+    AOut.append(data + i, run - i);
+    i = run;
+    if (i >= size) break;
+    size_t next = i;
+    char32_t cp;
+    if (!Utf8Next(AUtf8, next, cp) || cp >= 0x10000) {
+      AOut += Convert(AUtf8.substr(i), Converter(ACodePage, true), true, AReplace);
+      break;
+    }
+    TCharBytes& entry = table.Chars[cp];
+    if (entry.State == csUnknown) entry = EncodeOneCharacter(AUtf8.substr(i, next - i), ACodePage);
+    if (entry.State == csUnmappable)
+      AOut += AReplace ? AReplace(cp) : std::string("?");
+    else if (entry.State == csLong)
+      AOut += Convert(AUtf8.substr(i, next - i), Converter(ACodePage, true), true, AReplace);
+    else
+      AOut.append(reinterpret_cast<const char*>(entry.Bytes), entry.State);
+    i = next;
+  }
+  return true;
+}
+
+std::string EncodeNonAscii(std::string_view AUtf8, int ACodePage, TUnmappableText AReplace) {
+  std::string out;
+  if (EncodesCharactersAlone(ACodePage) && EncodeByCharacters(AUtf8, ACodePage, AReplace, out)) return out;
+  return Convert(AUtf8, Converter(ACodePage, true), true, AReplace);
+}
+
 }  // namespace
 
 size_t EncodedLength(std::string_view AUtf8, int ACodePage) {
@@ -217,14 +325,23 @@ size_t EncodedLength(std::string_view AUtf8, int ACodePage) {
   return EncodeText(AUtf8, ACodePage).size();
 }
 
+void AppendEncodedText(std::string& AOut, std::string_view AUtf8, int ACodePage) {
+  if (ACodePage == CP_UTF8 || IsSevenBit(AUtf8)) {
+    AOut.append(AUtf8);
+    return;
+  }
+  if (EncodesCharactersAlone(ACodePage) && EncodeByCharacters(AUtf8, ACodePage, nullptr, AOut)) return;
+  AOut += Convert(AUtf8, Converter(ACodePage, true), true);
+}
+
 std::string EncodeText(std::string_view AUtf8, int ACodePage) {
   if (ACodePage == CP_UTF8 || IsSevenBit(AUtf8)) return std::string(AUtf8);
-  return Convert(AUtf8, Converter(ACodePage, true), true);
+  return EncodeNonAscii(AUtf8, ACodePage, nullptr);
 }
 
 std::string EncodeText(std::string_view AUtf8, int ACodePage, TUnmappableText AReplace) {
   if (ACodePage == CP_UTF8 || IsSevenBit(AUtf8)) return std::string(AUtf8);
-  return Convert(AUtf8, Converter(ACodePage, true), true, AReplace);
+  return EncodeNonAscii(AUtf8, ACodePage, AReplace);
 }
 
 bool TryDecodeText(std::string_view ABytes, int ACodePage, std::string& AOut, size_t& ABadOffset) {

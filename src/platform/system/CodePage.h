@@ -22,6 +22,8 @@ std::string CodePageName(int ACodePage);
 
 // UTF-8 text to the bytes of ACodePage.
 std::string EncodeText(std::string_view AUtf8, int ACodePage);
+// EncodeText appended to AOut (AUtf8 must not lie in AOut).
+void AppendEncodedText(std::string& AOut, std::string_view AUtf8, int ACodePage);
 // The text written instead of a character (a code point) that a code page
 // cannot hold; 7-bit text, so that it survives every code page.
 using TUnmappableText = std::string (*)(char32_t ACodePoint);

@@ -53,4 +53,17 @@ void FreeLarge(void* ABlock, size_t ABytes) noexcept {
   ::operator delete(ABlock);
 }
 
+void ReleaseLargeTail(void* ABlock, size_t ABytes, size_t AKeep) noexcept {
+#if defined(__linux__)
+  if (!ABlock || ABytes < LargeBlockThreshold || AKeep >= ABytes) return;
+  // Whole huge pages past the kept bytes go back to the system; touched
+  // again they come back filled with zeros.
+  const size_t from = MappedSize(AKeep);
+  const size_t size = MappedSize(ABytes);
+  if (from < size) ::madvise(static_cast<char*>(ABlock) + from, size - from, MADV_DONTNEED);
+#else
+  (void)ABlock, (void)ABytes, (void)AKeep;
+#endif
+}
+
 }  // namespace kv

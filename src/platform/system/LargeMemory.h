@@ -25,6 +25,12 @@ void* AllocateLarge(size_t ABytes);
 // Frees a block from AllocateLarge; ABytes is the size it was asked with.
 void FreeLarge(void* ABlock, size_t ABytes) noexcept;
 
+// Gives the pages of a block from AllocateLarge (asked with ABytes) past its
+// first AKeep bytes back to the system; the block stays whole and those
+// bytes read as zeros when next touched.  Only for bytes no one reads, such
+// as a vector's room beyond its size.
+void ReleaseLargeTail(void* ABlock, size_t ABytes, size_t AKeep) noexcept;
+
 // A standard allocator over AllocateLarge, for containers that grow big.
 template <class T>
 struct TLargeAllocator {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,18 @@ TDecimal ToDecimal(double AValue, int APrecision) {
     d.Exponent = 1;
     return d;
   }
-  // Scientific form d.ddddde[+-]xx, rounded as printf's "%.*e" rounds.
+  // Scientific form d.ddddde[+-]xx, rounded as printf's "%.*e" rounds.  The
+  // shortest form that reads back as the same number is much quicker to
+  // find; where it has no more than APrecision (at most 15) digits it is
+  // that rounding too: a normal number lies within half a unit in the last
+  // place of it (2^-53 of the number), far less than half a unit in the
+  // APrecision-th digit.  Subnormal numbers have fewer bits: not so.
   char buf[64];
-  const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, APrecision - 1).ptr;
+  const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
+  const char* exponent = std::find(static_cast<const char*>(buf), end, 'e');
+  const ptrdiff_t shortestDigits = exponent - buf - (exponent - buf > 1 ? 1 : 0);
+  if (APrecision > 15 || shortestDigits > APrecision || v < std::numeric_limits<double>::min())
+    end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, APrecision - 1).ptr;
   const char* e = std::find(static_cast<const char*>(buf), end, 'e');
   for (const char* p = buf; p < e; ++p)
     if (*p != '.') d.Digits.push_back(*p);
@@ -409,6 +419,20 @@ TDateTime EncodeTime(int AHour, int AMin, int ASec, int AMSec) {
 
 void DecodeDate(TDateTime AValue, int& AYear, int& AMonth, int& ADay) {
   int64_t n = static_cast<int64_t>(std::trunc(AValue)) + DateDelta;  // day number from 0001-01-01 = 1
+  if (n >= 1 && n <= 3652059) {
+    // Years 1 to 9999 without a loop: days counted from 0000-03-01, so that
+    // the leap day ends the counted year (H. Hinnant's civil_from_days).
+    const int64_t z = n + 305;  // 0000-03-01 is day -305
+    const int64_t era = z / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    ADay = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    AMonth = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    AYear = static_cast<int>(yoe + era * 400 + (AMonth <= 2 ? 1 : 0));
+    return;
+  }
   // Civil-from-days on a 400-year cycle.
   int64_t t = n - 1;
   int64_t y = 1;
@@ -459,10 +483,13 @@ std::string FormatDateTime(std::string_view f, TDateTime v) {
   DecodeDate(v, y, mo, d);
   DecodeTime(v, h, mi, s, ms);
   std::string out;
-  auto pad = [](int x, size_t w) {
-    std::string t = std::to_string(x);
-    if (t.size() < w) t.insert(0, w - t.size(), '0');
-    return t;
+  out.reserve(f.size() + 8);
+  // Appends x in at least w characters, zeros in front.
+  auto pad = [&out](int x, size_t w) -> std::string& {
+    char digits[16];
+    const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, x).ptr - digits);
+    if (n < w) out.append(w - n, '0');
+    return out.append(digits, n);
   };
   size_t i = 0;
   auto run = [&](char c) {
@@ -484,37 +511,37 @@ std::string FormatDateTime(std::string_view f, TDateTime v) {
     switch (lc) {
       case 'y':
         n = run('y');
-        out += n <= 2 ? pad(y % 100, 2) : pad(y, 4);
+        n <= 2 ? pad(y % 100, 2) : pad(y, 4);
         i += n;
         break;
       case 'm':
         n = run('m');
-        out += pad(mo, n >= 2 ? 2 : 1);
+        pad(mo, n >= 2 ? 2 : 1);
         i += n;
         break;
       case 'd':
         n = run('d');
-        out += pad(d, n >= 2 ? 2 : 1);
+        pad(d, n >= 2 ? 2 : 1);
         i += n;
         break;
       case 'h':
         n = run('h');
-        out += pad(h, n >= 2 ? 2 : 1);
+        pad(h, n >= 2 ? 2 : 1);
         i += n;
         break;
       case 'n':
         n = run('n');
-        out += pad(mi, n >= 2 ? 2 : 1);
+        pad(mi, n >= 2 ? 2 : 1);
         i += n;
         break;
       case 's':
         n = run('s');
-        out += pad(s, n >= 2 ? 2 : 1);
+        pad(s, n >= 2 ? 2 : 1);
         i += n;
         break;
       case 'z':
         n = run('z');
-        out += pad(ms, n >= 3 ? 3 : 1);
+        pad(ms, n >= 3 ? 3 : 1);
         i += n;
         break;
       default:

@@ -35,7 +35,7 @@ size_t SkipAscii(std::string_view AText, size_t APos) {
 
 }  // namespace
 
-bool Utf8Next(std::string_view AText, size_t& APos, char32_t& ACode) {
+bool Utf8NextSlow(std::string_view AText, size_t& APos, char32_t& ACode) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(AText[i]); };
   unsigned char lead = byte(APos);
   if (lead < 0x80) {

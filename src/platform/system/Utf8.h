@@ -25,7 +25,31 @@ constexpr char32_t ReplacementCharacter = 0xFFFD;
 // Decodes the code point that starts at APos and moves APos past it.  True
 // for a valid sequence; false for an invalid one, after which APos has moved
 // one byte and ACode is U+FFFD.  APos must be below AText.size().
-bool Utf8Next(std::string_view AText, size_t& APos, char32_t& ACode);
+// ASCII and well-formed three-byte sequences (most of CJK text) are decoded
+// inline; every other sequence, invalid bytes included, by Utf8NextSlow,
+// which decodes any sequence the same way.
+bool Utf8NextSlow(std::string_view AText, size_t& APos, char32_t& ACode);
+inline bool Utf8Next(std::string_view AText, size_t& APos, char32_t& ACode) {
+  const unsigned char lead = static_cast<unsigned char>(AText[APos]);
+  if (lead < 0x80) {
+    ++APos;
+    ACode = lead;
+    return true;
+  }
+  if ((lead & 0xF0) == 0xE0 && AText.size() - APos >= 3) {
+    const unsigned char b1 = static_cast<unsigned char>(AText[APos + 1]);
+    const unsigned char b2 = static_cast<unsigned char>(AText[APos + 2]);
+    if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+      const char32_t code = char32_t(lead & 0x0F) << 12 | char32_t(b1 & 0x3F) << 6 | char32_t(b2 & 0x3F);
+      if (code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) {
+        APos += 3;
+        ACode = code;
+        return true;
+      }
+    }
+  }
+  return Utf8NextSlow(AText, APos, ACode);
+}
 // Appends the UTF-8 form of ACode; a surrogate or a value above U+10FFFF
 // appends U+FFFD.
 void Utf8Append(std::string& AOut, char32_t ACode);

@@ -11,6 +11,7 @@
 #include "export/core/ExportMessages.h"
 #include "export/core/ExportRegistry.h"
 #include "export/core/ExportStyleManager.h"
+#include "platform/system/ByteSet.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/ReplacingFiles.h"
@@ -96,7 +97,8 @@ void TcxCSVExportProvider::DoBeforeDestroy() {
 // --- values as text ---
 
 void TcxCSVExportProvider::AppendValue(std::string& AOut, std::string_view AText) {
-  if (AText.find_first_of(",\"\r\n") == std::string_view::npos) {
+  static constexpr TByteSet kQuoted(",\"\r\n");
+  if (!kQuoted.AnyIn(AText)) {
     AOut.append(AText);
     return;
   }

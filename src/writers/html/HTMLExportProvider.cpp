@@ -4,6 +4,7 @@
 #include "export/core/ExportHelpers.h"
 #include "export/core/ExportRegistry.h"
 #include "export/core/ExportStyleManager.h"
+#include "platform/system/ByteSet.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/Files.h"
 #include "platform/system/ReplacingFiles.h"
@@ -22,7 +23,8 @@ const char* const kAlignValues[] = {"\"LEFT\"", "\"CENTER\"", "\"RIGHT\""};
 // Appends LineBreaksToBR(EscapeHtmlText(AText)); text without markup
 // characters or line breaks is appended as it is.
 void AppendHtmlText(std::string& AOut, std::string_view AText) {
-  if (AText.find_first_of("<>&\"\r\n") == std::string_view::npos)
+  static constexpr TByteSet kMarkup("<>&\"\r\n");
+  if (!kMarkup.AnyIn(AText))
     AOut.append(AText);
   else
     AOut += LineBreaksToBR(EscapeHtmlText(AText));

@@ -53,16 +53,19 @@ void TcxTXTExportProvider::AppendCellText(int ACol, int ARow, int ACodePage, std
   AppendCellValueText(ACol, ARow, AOut);
   const std::string_view text = std::string_view(AOut).substr(start);
   if (ACodePage != CP_UTF8 && !IsSevenBit(text)) {
-    std::string encoded = EncodeText(text, ACodePage);
+    // Encoded in place of the UTF-8 text, from a copy of it.
+    thread_local std::string utf8;
+    utf8.assign(text);
     AOut.resize(start);
-    AOut += encoded;
+    AppendEncodedText(AOut, utf8, ACodePage);
   }
 }
 
 size_t TcxTXTExportProvider::CellTextLength(int ACol, int ARow, int ACodePage) const {
   const TcxCellView item = Cell(ACol, ARow);
-  if (item.ValueKind == vkText && (ACodePage == CP_UTF8 || IsSevenBit(item.Buffer.View())) && !CellContent(ACol, ARow))
-    return item.Buffer.Size();
+  // A text is measured without encoding it.
+  if (item.ValueKind == vkText && !CellContent(ACol, ARow))
+    return ACodePage == CP_UTF8 ? item.Buffer.Size() : EncodedLength(item.Buffer.View(), ACodePage);
   thread_local std::string scratch;
   scratch.clear();
   AppendCellText(ACol, ARow, ACodePage, scratch);

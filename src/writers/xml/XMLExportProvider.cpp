@@ -1,6 +1,8 @@
 // The XML writer: document head, styles, lines and cells, the dots pass.
 #include "writers/xml/XMLExportProvider.h"
 
+#include <charconv>
+
 #include "export/core/ExportEngine.h"
 #include "export/core/ExportHelpers.h"
 #include "export/core/ExportRegistry.h"
@@ -10,6 +12,7 @@
 #include "platform/system/ReplacingFiles.h"
 #include "platform/system/Streams.h"
 #include "platform/system/SysUtils.h"
+#include "platform/system/Utf8.h"
 #include "writers/textfamily/CodePageOutput.h"
 #include "writers/textfamily/HtmlXmlTxtRoutines.h"
 #include "writers/xml/XMLStylesheet.h"
@@ -101,11 +104,27 @@ void AppendXmlCharRefs(std::string& AOut, std::u16string_view AText) {
   }
 }
 
-void AppendXmlCharRefs(std::string& AOut, std::string_view AText, int ACharset) {
-  if (!HasSpecialChars(AText, true))
+void AppendXmlCharRefs(std::string& AOut, std::string_view AText, int /*ACharset: texts are UTF-8 whatever it is*/) {
+  if (!HasSpecialChars(AText, true)) {
     AOut.append(AText);
-  else
-    AppendXmlCharRefs(AOut, AnsiToWideText(AText, ACharset));
+    return;
+  }
+  // Straight from the UTF-8 text: each character (an invalid byte as
+  // U+FFFD, as its UTF-16 form would have it) a reference of at most ten
+  // bytes ("&#1114111;"), written into room made for all of them at once.
+  const size_t start = AOut.size();
+  AOut.resize(start + AText.size() * 10);
+  char* out = AOut.data() + start;
+  size_t i = 0;
+  while (i < AText.size()) {
+    char32_t code;
+    Utf8Next(AText, i, code);
+    *out++ = '&';
+    *out++ = '#';
+    out = std::to_chars(out, out + 8, static_cast<uint32_t>(XmlAllows(code) ? code : U'?')).ptr;
+    *out++ = ';';
+  }
+  AOut.resize(static_cast<size_t>(out - AOut.data()));
 }
 
 // --- files ---

@@ -377,6 +377,40 @@ TEST(MemDataSetStorage, BulkLoadingStoresValuesAndReportsOnce) {
   ds.Cancel();
 }
 
+// A loader's buffer as the text pool: values point into it, the pool is not
+// compacted while they are stored (positions stay valid), and afterwards
+// the bytes no value uses go once they are most of it.
+TEST(MemDataSetStorage, AdoptedTextPoolServesTextsInPlace) {
+  TMemDataSet ds;
+  ds.FieldDefs().Add("S", ftString, 10);
+  ds.FieldDefs().Add("I", ftInteger);
+  ds.CreateDataSet();
+  ds.AppendRecords(3);
+  const std::string bytes = "abc" + std::string(200000, '9') + "中文";
+  ds.AdoptTextPool(TLargeVector<char>(bytes.begin(), bytes.end()));
+  EXPECT_THROW(ds.StorePoolText(0, 0, bytes.size() - 2, 3), EListError);
+  EXPECT_THROW(ds.StorePoolText(0, 0, bytes.size() + 1, 0), EListError);
+  ds.StorePoolText(0, 0, 0, 3);
+  // A text stored the ordinary way while the pool is all waste: no compaction.
+  ds.StoreText(1, 0, "own");
+  ds.StorePoolText(2, 0, bytes.size() - 6, 6);
+  const auto texts = [&ds] {
+    std::vector<std::string> out;
+    for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(ds.Fields(0)->AsString());
+    return out;
+  };
+  EXPECT_EQ(texts(), (std::vector<std::string>{"abc", "own", "中文"}));
+  ds.TrimTextPool();  // 200,000 bytes of waste: the texts move together
+  EXPECT_EQ(texts(), (std::vector<std::string>{"abc", "own", "中文"}));
+  ds.First();
+  ds.Edit();
+  ds.Fields(0)->SetAsString("abcdef");
+  ds.Post();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"abcdef", "own", "中文"}));
+  // Only a dataset without texts takes a pool.
+  EXPECT_THROW(ds.AdoptTextPool(TLargeVector<char>(3, 'x')), EDatabaseError);
+}
+
 TEST(DataSource, ForgetsADataSetThatIsFreed) {
   TDataSource source;
   TCountingLink link;

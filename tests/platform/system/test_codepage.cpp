@@ -1,9 +1,14 @@
 // Code-page conversions, and what invalid UTF-8 becomes in them.
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <iconv.h>
+
 #include <chrono>
+#include <cstring>
 
 #include "platform/system/CodePage.h"
+#include "platform/system/Utf8.h"
 
 namespace kv {
 namespace {
@@ -73,6 +78,66 @@ TEST(CodePage, EncodedLengthAgreesWithEncoding) {
 }
 
 }  // namespace
+// The code pages that encode each character alone are encoded character by
+// character from a table; the bytes must be those iconv gives for the whole
+// text, a "?" (or the caller's replacement) for each character it lacks.
+std::string WholeTextByIconv(const std::string& AUtf8, const char* ACodePage, bool AReferences) {
+  iconv_t cd = iconv_open(ACodePage, "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << ACodePage;
+  std::string out(AUtf8.size() * 4 + 16, '\0');  // room for a reference per character
+  char* in = const_cast<char*>(AUtf8.data());
+  size_t inLeft = AUtf8.size();
+  char* outPtr = out.data();
+  size_t outLeft = out.size();
+  while (inLeft > 0 && iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
+    EXPECT_EQ(errno, EILSEQ);
+    const std::string_view rest(in, inLeft);
+    size_t next = 0;
+    char32_t code;
+    Utf8Next(rest, next, code);
+    const std::string mark = AReferences ? "&#" + std::to_string(uint32_t(code)) + ";" : "?";
+    std::memcpy(outPtr, mark.data(), mark.size());
+    outPtr += mark.size();
+    outLeft -= mark.size();
+    in += next;
+    inLeft -= next;
+  }
+  iconv_close(cd);
+  out.resize(size_t(outPtr - out.data()));
+  return out;
+}
+
+TEST(CodePage, EncodingCharacterByCharacterGivesTheBytesOfTheWholeText) {
+  // Every 5th character of the Basic Multilingual Plane but the surrogates,
+  // between runs of ASCII, and a character outside it.
+  std::string text;
+  for (char32_t c = 0x80; c < 0x10000; c += 5) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    Utf8Append(text, c);
+    if (c % 7 == 0) text += "ab";
+  }
+  text += "\xF0\x9F\x98\x80!";
+  const struct {
+    int CodePage;
+    const char* IconvName;
+  } pages[] = {{936, "CP936"}, {950, "CP950"}, {932, "CP932"}, {949, "CP949"},
+               {874, "CP874"}, {1250, "CP1250"}, {1251, "CP1251"}, {1257, "CP1257"}};
+  const auto reference = [](char32_t ACode) { return "&#" + std::to_string(uint32_t(ACode)) + ";"; };
+  for (const auto& page : pages) {
+    // Twice: the second time from characters already in the table.
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(EncodeText(text, page.CodePage), WholeTextByIconv(text, page.IconvName, false)) << page.CodePage;
+      EXPECT_EQ(EncodeText(text, page.CodePage, reference), WholeTextByIconv(text, page.IconvName, true))
+          << page.CodePage;
+      std::string appended = "head";
+      AppendEncodedText(appended, text, page.CodePage);
+      EXPECT_EQ(appended, "head" + WholeTextByIconv(text, page.IconvName, false)) << page.CodePage;
+    }
+  }
+  // Invalid UTF-8 in the middle: one "?" per bad byte, the rest as before.
+  EXPECT_EQ(EncodeText("\xE4\xB8\xAD\xFF\xE4\xB8\xAD\xC0\xAF", 936), "\xD6\xD0?\xD6\xD0??");
+}
+
 TEST(CodePage, LongTextsOfUnmappableCharactersConvertInLinearTime) {
   // 40,000 characters GBK lacks become 40,000 "?"; a text twice as long
   // takes about twice as long (a whole second for one cell was the fault).

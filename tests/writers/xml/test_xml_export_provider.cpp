@@ -228,6 +228,10 @@ TEST_F(XMLExportProvider, CellTextsAndCharacterReferences) {
       {"U+FFFE and U+FFFF become ?", "\xEF\xBF\xBE\xEF\xBF\xBF", 0, "&#63;&#63;"},
       {"a character beyond the BMP is one reference", "笑\xF0\x9F\x98\x80", 0, "&#31505;&#128512;"},
       {"a single dot", ".", 0, "."},
+      {"each byte that is not UTF-8 is one U+FFFD", "a\xE4" "b\xC0\xAF\xED\xA0\x80", 0,
+       "&#97;&#65533;&#98;&#65533;&#65533;&#65533;&#65533;&#65533;"},
+      {"a sequence cut by the end", "\xE4\xB8", 0, "&#65533;&#65533;"},
+      {"two-byte and four-byte characters", "\xC3\xA9\xF4\x8F\xBF\xBF", 0, "&#233;&#1114111;"},
   };
   for (const Case& c : cases) EXPECT_EQ(CellText(c.text, c.charset), c.expected) << c.what;
 
