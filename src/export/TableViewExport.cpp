@@ -50,7 +50,13 @@ TcxExportVisualItem& TcxExportItemList::emplace_back() {
   return FBlocks[index / BlockSize][index % BlockSize];
 }
 
+void TcxExportItemList::ReleaseBefore(size_t AIndex) {
+  for (size_t block = FReleased; block < AIndex / BlockSize && block < FBlocks.size(); ++block) FBlocks[block].reset();
+  FReleased = std::max(FReleased, std::min(AIndex / BlockSize, FBlocks.size()));
+}
+
 void TcxExportItemList::clear() {
+  FReleased = 0;
   FBlocks.clear();
   FCount = 0;
 }
@@ -83,6 +89,9 @@ void TcxGridTableViewExport::BeforeBuild() {
   FRowFilter = TBoundaryFilter();
   FPreviewRecord = nullptr;
   FRowCellStyles.clear();
+  FRowStyleScratch.clear();
+  FRowStyleSequences.clear();
+  FLastRowStyles = SIZE_MAX;
   FRowCellTemplates.clear();
   FIsRowCellTemplate.clear();
   FRowCellTemplatesKnown = false;
@@ -101,6 +110,7 @@ void TcxGridTableViewExport::AfterBuild() {
   FDataStyles.clear();
   FRowCellStyles.clear();
   FRowCellStyles.shrink_to_fit();
+  FRowStyleSequences.clear();
   FColumnTemplates.clear();
   FColumnTemplatesSeen = 0;
   FVisibleIndexes.clear();
@@ -455,14 +465,32 @@ void TcxGridTableViewExport::FindRowCellTemplates() {
     }
   }
   if (FDataStyles.size() < FCellTemplates.size()) FDataStyles.resize(FCellTemplates.size());
-  FRowCellStyles.reserve(FExportRecords.size() * FRowCellTemplates.size());
   FRowCellTemplatesKnown = true;
+}
+
+size_t TcxGridTableViewExport::InternRowCellStyles() {
+  const std::vector<int32_t>& styles = FRowStyleScratch;
+  auto sameAt = [&](size_t AStart) {
+    return AStart + styles.size() <= FRowCellStyles.size() &&
+           std::equal(styles.begin(), styles.end(), FRowCellStyles.begin() + static_cast<ptrdiff_t>(AStart));
+  };
+  if (FLastRowStyles != SIZE_MAX && sameAt(FLastRowStyles)) return FLastRowStyles;
+  uint64_t hash = 1469598103934665603ull;
+  for (int32_t style : styles) hash = (hash ^ static_cast<uint32_t>(style)) * 1099511628211ull;
+  auto [first, last] = FRowStyleSequences.equal_range(hash);
+  for (auto it = first; it != last; ++it)
+    if (sameAt(it->second)) return FLastRowStyles = it->second;
+  const size_t start = FRowCellStyles.size();
+  FRowCellStyles.insert(FRowCellStyles.end(), styles.begin(), styles.end());
+  FRowStyleSequences.emplace(hash, start);
+  return FLastRowStyles = start;
 }
 
 void TcxGridTableViewExport::ExportRowCells(int& ATop, int& ALeft, TcxCustomGridRecord* ARecord) {
   if (!FRowCellTemplatesKnown) FindRowCellTemplates();
   TcxGridTableViewStyles* styles = TableView()->Styles();
-  bool rowCellsAdded = false;
+  TcxExportVisualItem* rowCells = nullptr;
+  FRowStyleScratch.clear();
   for (size_t i = 0; i < FCellTemplates.size(); ++i) {
     TcxExportVisualItem& t = FCellTemplates[i];
     TRect r = TemplateRect(t, ATop, ALeft);
@@ -475,17 +503,14 @@ void TcxGridTableViewExport::ExportRowCells(int& ATop, int& ALeft, TcxCustomGrid
         AddDataItem(r, style, ARecord, column);
         continue;
       }
-      if (!rowCellsAdded) {
+      if (!rowCells) {
         // One item for the cells of this record, at the place of the first.
-        TcxExportVisualItem& item = FExportItems.emplace_back();
-        item.CellBounds = TRect{ALeft, ATop, ALeft, ATop};
-        item.CellStyleIndex = style;
-        item.SetSourceObject(TcxExportObjectRef::Record(ARecord));
-        item.SetValueObject(
-            TcxExportObjectRef::Integer(static_cast<intptr_t>(FRowCellStyles.size()), TcxExportObjectRef::okRowCells));
-        rowCellsAdded = true;
+        rowCells = &FExportItems.emplace_back();
+        rowCells->CellBounds = TRect{ALeft, ATop, ALeft, ATop};
+        rowCells->CellStyleIndex = style;
+        rowCells->SetSourceObject(TcxExportObjectRef::Record(ARecord));
       }
-      FRowCellStyles.push_back(style);
+      FRowStyleScratch.push_back(style);
       FeedScales(r);
     } else if (FIsRowCellTemplate[i] != kCoveredFill) {
       // Band areas: a fill without text or sides behind the cells.
@@ -493,6 +518,9 @@ void TcxGridTableViewExport::ExportRowCells(int& ATop, int& ALeft, TcxCustomGrid
       AddItem(r, std::string(), true, DataCellStyle(i, params, taLeftJustify, true));
     }
   }
+  if (rowCells)
+    rowCells->SetValueObject(TcxExportObjectRef::Integer(static_cast<intptr_t>(InternRowCellStyles()),
+                                                         TcxExportObjectRef::okRowCells));
 }
 
 TcxExportCellStyle TcxGridTableViewExport::ExpandButtonStyle(TcxBorderSides ASides) const {
