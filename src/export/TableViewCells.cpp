@@ -65,7 +65,7 @@ void TcxGridTableViewExport::WriteCells() {
   // as soon as the pass has left it, so that the provider's cells grow while
   // the layout shrinks.
   for (size_t index = 0; index < FExportItems.size(); ++index) {
-    if (index % TcxExportItemList::BlockSize == 0) FExportItems.ReleaseBefore(index);
+    if (index % TcxExportItemList::SmallBlockSize == 0) FExportItems.ReleaseBefore(index);
     TcxExportVisualItem& item = FExportItems[index];
     if (item.ValueObject().Kind == TcxExportObjectRef::okRowCells) {
       WriteRowCells(item, whole);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 #include "gridpack/Grid.h"
 #include "gridpack/GridRecords.h"
@@ -45,19 +46,34 @@ void TcxExportVisualItem::SetCoveredFrom(int32_t AValue) {
 }
 
 TcxExportVisualItem& TcxExportItemList::emplace_back() {
-  if (FCount == FBlocks.size() * BlockSize) FBlocks.push_back(std::make_unique<TcxExportVisualItem[]>(BlockSize));
-  const size_t index = FCount++;
-  return FBlocks[index / BlockSize][index % BlockSize];
+  const TPlace place = PlaceOf(FCount);
+  if (place.Block == FBlocks.size()) {
+    void* memory = AllocateLarge(BlockCapacity(place.Block) * sizeof(TcxExportVisualItem));
+    FBlocks.push_back(TBlock{static_cast<TcxExportVisualItem*>(memory), 0});
+  }
+  TBlock& block = FBlocks[place.Block];
+  TcxExportVisualItem* item = new (block.Items + place.Offset) TcxExportVisualItem();
+  ++block.Used;
+  ++FCount;
+  return *item;
+}
+
+void TcxExportItemList::FreeBlock(TBlock& ABlock, size_t ACapacity) noexcept {
+  if (!ABlock.Items) return;
+  for (size_t i = 0; i < ABlock.Used; ++i) ABlock.Items[i].~TcxExportVisualItem();
+  FreeLarge(ABlock.Items, ACapacity * sizeof(TcxExportVisualItem));
+  ABlock = TBlock();
 }
 
 void TcxExportItemList::ReleaseBefore(size_t AIndex) {
-  for (size_t block = FReleased; block < AIndex / BlockSize && block < FBlocks.size(); ++block) FBlocks[block].reset();
-  FReleased = std::max(FReleased, std::min(AIndex / BlockSize, FBlocks.size()));
+  const size_t last = std::min(PlaceOf(AIndex).Block, FBlocks.size());
+  for (; FReleased < last; ++FReleased) FreeBlock(FBlocks[FReleased], BlockCapacity(FReleased));
 }
 
 void TcxExportItemList::clear() {
-  FReleased = 0;
+  for (size_t b = 0; b < FBlocks.size(); ++b) FreeBlock(FBlocks[b], BlockCapacity(b));
   FBlocks.clear();
+  FReleased = 0;
   FCount = 0;
 }
 

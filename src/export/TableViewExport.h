@@ -152,15 +152,32 @@ class TcxExportVisualItem {
 };
 
 // The owning list of export items: items in creation order, kept in blocks
-// of a fixed size so that they never move and a big layout needs no
-// reallocation.
+// so that they never move and a big layout needs no reallocation.  The
+// first SmallBlocks blocks hold SmallBlockSize items each and come from the
+// heap (a small view, a detail view, stays cheap); the blocks after them
+// hold LargeBlockSize items each and are mapped on their own (LargeMemory.h),
+// so that a block freed while the export goes on returns its memory to the
+// system at once.
 class TcxExportItemList {
  public:
-  static constexpr size_t BlockSize = 4096;
+  static constexpr size_t SmallBlockSize = 4096;
+  static constexpr size_t SmallBlocks = 16;
+  static constexpr size_t LargeBlockSize = 65536;
+  TcxExportItemList() = default;
+  ~TcxExportItemList() { clear(); }
+  TcxExportItemList(const TcxExportItemList&) = delete;
+  TcxExportItemList& operator=(const TcxExportItemList&) = delete;
+
   size_t size() const { return FCount; }
   bool empty() const { return FCount == 0; }
-  TcxExportVisualItem& operator[](size_t AIndex) { return FBlocks[AIndex / BlockSize][AIndex % BlockSize]; }
-  const TcxExportVisualItem& operator[](size_t AIndex) const { return FBlocks[AIndex / BlockSize][AIndex % BlockSize]; }
+  TcxExportVisualItem& operator[](size_t AIndex) {
+    const TPlace place = PlaceOf(AIndex);
+    return FBlocks[place.Block].Items[place.Offset];
+  }
+  const TcxExportVisualItem& operator[](size_t AIndex) const {
+    const TPlace place = PlaceOf(AIndex);
+    return FBlocks[place.Block].Items[place.Offset];
+  }
   TcxExportVisualItem& emplace_back();
   // Frees the blocks that hold only items before AIndex: a pass that is done
   // with them gives their memory back while it goes on (those items must not
@@ -192,7 +209,24 @@ class TcxExportItemList {
   const_iterator end() const { return {this, FCount}; }
 
  private:
-  std::vector<std::unique_ptr<TcxExportVisualItem[]>> FBlocks;
+  struct TPlace {
+    size_t Block, Offset;
+  };
+  static constexpr size_t SmallItems = SmallBlockSize * SmallBlocks;
+  static TPlace PlaceOf(size_t AIndex) {
+    if (AIndex < SmallItems) return {AIndex / SmallBlockSize, AIndex % SmallBlockSize};
+    const size_t rest = AIndex - SmallItems;
+    return {SmallBlocks + rest / LargeBlockSize, rest % LargeBlockSize};
+  }
+  static size_t BlockCapacity(size_t ABlock) { return ABlock < SmallBlocks ? SmallBlockSize : LargeBlockSize; }
+  // Items of a block; Used of them are constructed.
+  struct TBlock {
+    TcxExportVisualItem* Items = nullptr;
+    size_t Used = 0;
+  };
+  static void FreeBlock(TBlock& ABlock, size_t ACapacity) noexcept;
+
+  std::vector<TBlock> FBlocks;
   size_t FCount = 0;
   size_t FReleased = 0;  // blocks before this one are freed
 };
