@@ -60,6 +60,7 @@ bool TcxGridTableViewExport::TryMergeCells(TcxExportVisualItem& AFirst, TcxExpor
 
 void TcxGridTableViewExport::WriteCells() {
   TcxGridCustomExport::WriteCells();
+  WriteRowOutline();
   const TcxCellArea whole = WholeGridRange();
   // Items are written once, in creation order: each block of them is freed
   // as soon as the pass has left it, so that the provider's cells grow while

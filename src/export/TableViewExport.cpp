@@ -115,6 +115,9 @@ void TcxGridTableViewExport::BeforeBuild() {
   FColumnTemplatesSeen = 0;
   FVisibleIndexes.clear();
   FVisibleIndexesKnown = false;
+  FOutlineSteps.clear();
+  FOutlineWanted = TableView()->GroupedColumnCount() > 0 &&
+                   dynamic_cast<IcxRowOutlineTarget*>(FExportProvider.get()) != nullptr;
 }
 
 void TcxGridTableViewExport::AfterBuild() {
@@ -131,6 +134,34 @@ void TcxGridTableViewExport::AfterBuild() {
   FColumnTemplatesSeen = 0;
   FVisibleIndexes.clear();
   FVisibleIndexesKnown = false;
+  FOutlineSteps.clear();
+  FOutlineSteps.shrink_to_fit();
+}
+
+void TcxGridTableViewExport::NoteOutlineLevel(int ATop, int ALevel) {
+  if (!FOutlineWanted) return;
+  if (!FOutlineSteps.empty() && FOutlineSteps.back().Level == ALevel) return;
+  if (!FOutlineSteps.empty() && FOutlineSteps.back().Top == ATop)
+    FOutlineSteps.back().Level = ALevel;
+  else
+    FOutlineSteps.push_back({ATop, ALevel});
+}
+
+void TcxGridTableViewExport::WriteRowOutline() {
+  auto* target = dynamic_cast<IcxRowOutlineTarget*>(FExportProvider.get());
+  if (!target || FOutlineSteps.empty()) return;
+  const std::vector<int32_t>& bounds = FRowScale.Items();
+  const int rows = FRowScale.IntervalCount();
+  // The first row at or below a y.
+  auto rowAt = [&](int32_t AY) {
+    return static_cast<int>(std::lower_bound(bounds.begin(), bounds.end(), AY) - bounds.begin());
+  };
+  for (size_t i = 0; i < FOutlineSteps.size(); ++i) {
+    if (FOutlineSteps[i].Level <= 0) continue;
+    const int first = std::min(rowAt(FOutlineSteps[i].Top), rows);
+    const int last = i + 1 < FOutlineSteps.size() ? std::min(rowAt(FOutlineSteps[i + 1].Top), rows) : rows;
+    if (last > first) target->DefineRowOutlineLevel(first, last - first, FOutlineSteps[i].Level);
+  }
 }
 
 void TcxGridTableViewExport::FeedScales(const TRect& ABounds) {
@@ -273,6 +304,7 @@ void TcxGridTableViewExport::LayOut() {
   int top = 0, left = 0;
   ExportHeader(top, left);
   ExportRecords(top, left);
+  NoteOutlineLevel(top, 0);
   left = 0;
   ExportFooter(top, left);
   MergeColumnCells();
@@ -322,6 +354,7 @@ void TcxGridTableViewExport::ExportRecords(int& ATop, int& ALeft) {
   int done = 0;
   for (TcxCustomGridRecord* record : FExportRecords) {
     ReportRecordsLaidOut(done++);
+    NoteOutlineLevel(ATop, record->Level());
     ALeft = 0;
     if (dynamic_cast<TcxGridGroupRow*>(record))
       ExportGroupRow(ATop, ALeft, record);

@@ -407,6 +407,19 @@ class TcxGridTableViewExport : public TcxGridCustomExport {
   void FindRowCellTemplates();
   void WriteRowCells(const TcxExportVisualItem& AItem, const TcxCellArea& AWhole);
 
+  // The row outline of a grouped view, for a provider that folds rows
+  // (IcxRowOutlineTarget): from each y down to the next entry's, the rows
+  // are that deep in the grouping.  Kept only when the provider asks for it.
+  struct TOutlineStep {
+    int32_t Top;
+    int32_t Level;
+  };
+  std::vector<TOutlineStep> FOutlineSteps;
+  bool FOutlineWanted = false;
+  void NoteOutlineLevel(int ATop, int ALevel);
+  // Hands the provider the depth of every row inside a group.
+  void WriteRowOutline();
+
   struct TDataStyleCache {
     bool Valid = false;
     TColor Color = 0, TextColor = 0;
