@@ -43,14 +43,18 @@ def content_digest(target, fmt):
     properties with the time of writing, which are left out)."""
     if fmt != "xlsx":
         return digest(output_files(target, fmt))
+    # Read in blocks: this process must stay small, since every child it
+    # starts counts the parent's pages in its own peak until it execs.
     h = hashlib.sha256()
     with zipfile.ZipFile(target) as package:
         for name in sorted(package.namelist()):
             h.update(name.encode() + b"\0")
-            data = package.read(name)
             if name == "docProps/core.xml":  # the time of writing
-                data = re.sub(rb"<dcterms:(created|modified)[^>]*>[^<]*<", b"<", data)
-            h.update(data)
+                h.update(re.sub(rb"<dcterms:(created|modified)[^>]*>[^<]*<", b"<", package.read(name)))
+                continue
+            with package.open(name) as part:
+                for block in iter(lambda: part.read(1 << 20), b""):
+                    h.update(block)
     return h.hexdigest()
 
 
