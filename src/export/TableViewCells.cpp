@@ -60,8 +60,14 @@ bool TcxGridTableViewExport::TryMergeCells(TcxExportVisualItem& AFirst, TcxExpor
 
 void TcxGridTableViewExport::WriteCells() {
   TcxGridCustomExport::WriteCells();
+  WriteRowOutline();
   const TcxCellArea whole = WholeGridRange();
-  for (TcxExportVisualItem& item : FExportItems) {
+  // Items are written once, in creation order: each block of them is freed
+  // as soon as the pass has left it, so that the provider's cells grow while
+  // the layout shrinks.
+  for (size_t index = 0; index < FExportItems.size(); ++index) {
+    if (index % TcxExportItemList::SmallBlockSize == 0) FExportItems.ReleaseBefore(index);
+    TcxExportVisualItem& item = FExportItems[index];
     if (item.ValueObject().Kind == TcxExportObjectRef::okRowCells) {
       WriteRowCells(item, whole);
       continue;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 #include "gridpack/Grid.h"
 #include "gridpack/GridRecords.h"
@@ -45,13 +46,34 @@ void TcxExportVisualItem::SetCoveredFrom(int32_t AValue) {
 }
 
 TcxExportVisualItem& TcxExportItemList::emplace_back() {
-  if (FCount == FBlocks.size() * BlockSize) FBlocks.push_back(std::make_unique<TcxExportVisualItem[]>(BlockSize));
-  const size_t index = FCount++;
-  return FBlocks[index / BlockSize][index % BlockSize];
+  const TPlace place = PlaceOf(FCount);
+  if (place.Block == FBlocks.size()) {
+    void* memory = AllocateLarge(BlockCapacity(place.Block) * sizeof(TcxExportVisualItem));
+    FBlocks.push_back(TBlock{static_cast<TcxExportVisualItem*>(memory), 0});
+  }
+  TBlock& block = FBlocks[place.Block];
+  TcxExportVisualItem* item = new (block.Items + place.Offset) TcxExportVisualItem();
+  ++block.Used;
+  ++FCount;
+  return *item;
+}
+
+void TcxExportItemList::FreeBlock(TBlock& ABlock, size_t ACapacity) noexcept {
+  if (!ABlock.Items) return;
+  for (size_t i = 0; i < ABlock.Used; ++i) ABlock.Items[i].~TcxExportVisualItem();
+  FreeLarge(ABlock.Items, ACapacity * sizeof(TcxExportVisualItem));
+  ABlock = TBlock();
+}
+
+void TcxExportItemList::ReleaseBefore(size_t AIndex) {
+  const size_t last = std::min(PlaceOf(AIndex).Block, FBlocks.size());
+  for (; FReleased < last; ++FReleased) FreeBlock(FBlocks[FReleased], BlockCapacity(FReleased));
 }
 
 void TcxExportItemList::clear() {
+  for (size_t b = 0; b < FBlocks.size(); ++b) FreeBlock(FBlocks[b], BlockCapacity(b));
   FBlocks.clear();
+  FReleased = 0;
   FCount = 0;
 }
 
@@ -83,6 +105,9 @@ void TcxGridTableViewExport::BeforeBuild() {
   FRowFilter = TBoundaryFilter();
   FPreviewRecord = nullptr;
   FRowCellStyles.clear();
+  FRowStyleScratch.clear();
+  FRowStyleSequences.clear();
+  FLastRowStyles = SIZE_MAX;
   FRowCellTemplates.clear();
   FIsRowCellTemplate.clear();
   FRowCellTemplatesKnown = false;
@@ -90,6 +115,9 @@ void TcxGridTableViewExport::BeforeBuild() {
   FColumnTemplatesSeen = 0;
   FVisibleIndexes.clear();
   FVisibleIndexesKnown = false;
+  FOutlineSteps.clear();
+  FOutlineWanted = TableView()->GroupedColumnCount() > 0 &&
+                   dynamic_cast<IcxRowOutlineTarget*>(FExportProvider.get()) != nullptr;
 }
 
 void TcxGridTableViewExport::AfterBuild() {
@@ -101,10 +129,39 @@ void TcxGridTableViewExport::AfterBuild() {
   FDataStyles.clear();
   FRowCellStyles.clear();
   FRowCellStyles.shrink_to_fit();
+  FRowStyleSequences.clear();
   FColumnTemplates.clear();
   FColumnTemplatesSeen = 0;
   FVisibleIndexes.clear();
   FVisibleIndexesKnown = false;
+  FOutlineSteps.clear();
+  FOutlineSteps.shrink_to_fit();
+}
+
+void TcxGridTableViewExport::NoteOutlineLevel(int ATop, int ALevel) {
+  if (!FOutlineWanted) return;
+  if (!FOutlineSteps.empty() && FOutlineSteps.back().Level == ALevel) return;
+  if (!FOutlineSteps.empty() && FOutlineSteps.back().Top == ATop)
+    FOutlineSteps.back().Level = ALevel;
+  else
+    FOutlineSteps.push_back({ATop, ALevel});
+}
+
+void TcxGridTableViewExport::WriteRowOutline() {
+  auto* target = dynamic_cast<IcxRowOutlineTarget*>(FExportProvider.get());
+  if (!target || FOutlineSteps.empty()) return;
+  const std::vector<int32_t>& bounds = FRowScale.Items();
+  const int rows = FRowScale.IntervalCount();
+  // The first row at or below a y.
+  auto rowAt = [&](int32_t AY) {
+    return static_cast<int>(std::lower_bound(bounds.begin(), bounds.end(), AY) - bounds.begin());
+  };
+  for (size_t i = 0; i < FOutlineSteps.size(); ++i) {
+    if (FOutlineSteps[i].Level <= 0) continue;
+    const int first = std::min(rowAt(FOutlineSteps[i].Top), rows);
+    const int last = i + 1 < FOutlineSteps.size() ? std::min(rowAt(FOutlineSteps[i + 1].Top), rows) : rows;
+    if (last > first) target->DefineRowOutlineLevel(first, last - first, FOutlineSteps[i].Level);
+  }
 }
 
 void TcxGridTableViewExport::FeedScales(const TRect& ABounds) {
@@ -247,6 +304,7 @@ void TcxGridTableViewExport::LayOut() {
   int top = 0, left = 0;
   ExportHeader(top, left);
   ExportRecords(top, left);
+  NoteOutlineLevel(top, 0);
   left = 0;
   ExportFooter(top, left);
   MergeColumnCells();
@@ -296,6 +354,7 @@ void TcxGridTableViewExport::ExportRecords(int& ATop, int& ALeft) {
   int done = 0;
   for (TcxCustomGridRecord* record : FExportRecords) {
     ReportRecordsLaidOut(done++);
+    NoteOutlineLevel(ATop, record->Level());
     ALeft = 0;
     if (dynamic_cast<TcxGridGroupRow*>(record))
       ExportGroupRow(ATop, ALeft, record);
@@ -455,14 +514,32 @@ void TcxGridTableViewExport::FindRowCellTemplates() {
     }
   }
   if (FDataStyles.size() < FCellTemplates.size()) FDataStyles.resize(FCellTemplates.size());
-  FRowCellStyles.reserve(FExportRecords.size() * FRowCellTemplates.size());
   FRowCellTemplatesKnown = true;
+}
+
+size_t TcxGridTableViewExport::InternRowCellStyles() {
+  const std::vector<int32_t>& styles = FRowStyleScratch;
+  auto sameAt = [&](size_t AStart) {
+    return AStart + styles.size() <= FRowCellStyles.size() &&
+           std::equal(styles.begin(), styles.end(), FRowCellStyles.begin() + static_cast<ptrdiff_t>(AStart));
+  };
+  if (FLastRowStyles != SIZE_MAX && sameAt(FLastRowStyles)) return FLastRowStyles;
+  uint64_t hash = 1469598103934665603ull;
+  for (int32_t style : styles) hash = (hash ^ static_cast<uint32_t>(style)) * 1099511628211ull;
+  auto [first, last] = FRowStyleSequences.equal_range(hash);
+  for (auto it = first; it != last; ++it)
+    if (sameAt(it->second)) return FLastRowStyles = it->second;
+  const size_t start = FRowCellStyles.size();
+  FRowCellStyles.insert(FRowCellStyles.end(), styles.begin(), styles.end());
+  FRowStyleSequences.emplace(hash, start);
+  return FLastRowStyles = start;
 }
 
 void TcxGridTableViewExport::ExportRowCells(int& ATop, int& ALeft, TcxCustomGridRecord* ARecord) {
   if (!FRowCellTemplatesKnown) FindRowCellTemplates();
   TcxGridTableViewStyles* styles = TableView()->Styles();
-  bool rowCellsAdded = false;
+  TcxExportVisualItem* rowCells = nullptr;
+  FRowStyleScratch.clear();
   for (size_t i = 0; i < FCellTemplates.size(); ++i) {
     TcxExportVisualItem& t = FCellTemplates[i];
     TRect r = TemplateRect(t, ATop, ALeft);
@@ -475,17 +552,14 @@ void TcxGridTableViewExport::ExportRowCells(int& ATop, int& ALeft, TcxCustomGrid
         AddDataItem(r, style, ARecord, column);
         continue;
       }
-      if (!rowCellsAdded) {
+      if (!rowCells) {
         // One item for the cells of this record, at the place of the first.
-        TcxExportVisualItem& item = FExportItems.emplace_back();
-        item.CellBounds = TRect{ALeft, ATop, ALeft, ATop};
-        item.CellStyleIndex = style;
-        item.SetSourceObject(TcxExportObjectRef::Record(ARecord));
-        item.SetValueObject(
-            TcxExportObjectRef::Integer(static_cast<intptr_t>(FRowCellStyles.size()), TcxExportObjectRef::okRowCells));
-        rowCellsAdded = true;
+        rowCells = &FExportItems.emplace_back();
+        rowCells->CellBounds = TRect{ALeft, ATop, ALeft, ATop};
+        rowCells->CellStyleIndex = style;
+        rowCells->SetSourceObject(TcxExportObjectRef::Record(ARecord));
       }
-      FRowCellStyles.push_back(style);
+      FRowStyleScratch.push_back(style);
       FeedScales(r);
     } else if (FIsRowCellTemplate[i] != kCoveredFill) {
       // Band areas: a fill without text or sides behind the cells.
@@ -493,6 +567,9 @@ void TcxGridTableViewExport::ExportRowCells(int& ATop, int& ALeft, TcxCustomGrid
       AddItem(r, std::string(), true, DataCellStyle(i, params, taLeftJustify, true));
     }
   }
+  if (rowCells)
+    rowCells->SetValueObject(TcxExportObjectRef::Integer(static_cast<intptr_t>(InternRowCellStyles()),
+                                                         TcxExportObjectRef::okRowCells));
 }
 
 TcxExportCellStyle TcxGridTableViewExport::ExpandButtonStyle(TcxBorderSides ASides) const {

@@ -22,7 +22,8 @@
 //
 // A big view has an item per cell; to keep that cheap, the data cells of a
 // record in columns without cell merging share one item and keep only their
-// style indexes (FRowCellStyles); they are written exactly as their own
+// style indexes (a sequence shared by the records that use the same
+// styles); they are written exactly as their own
 // items would be.
 #pragma once
 
@@ -151,16 +152,37 @@ class TcxExportVisualItem {
 };
 
 // The owning list of export items: items in creation order, kept in blocks
-// of a fixed size so that they never move and a big layout needs no
-// reallocation.
+// so that they never move and a big layout needs no reallocation.  The
+// first SmallBlocks blocks hold SmallBlockSize items each and come from the
+// heap (a small view, a detail view, stays cheap); the blocks after them
+// hold LargeBlockSize items each and are mapped on their own (LargeMemory.h),
+// so that a block freed while the export goes on returns its memory to the
+// system at once.
 class TcxExportItemList {
  public:
-  static constexpr size_t BlockSize = 4096;
+  static constexpr size_t SmallBlockSize = 4096;
+  static constexpr size_t SmallBlocks = 16;
+  static constexpr size_t LargeBlockSize = 65536;
+  TcxExportItemList() = default;
+  ~TcxExportItemList() { clear(); }
+  TcxExportItemList(const TcxExportItemList&) = delete;
+  TcxExportItemList& operator=(const TcxExportItemList&) = delete;
+
   size_t size() const { return FCount; }
   bool empty() const { return FCount == 0; }
-  TcxExportVisualItem& operator[](size_t AIndex) { return FBlocks[AIndex / BlockSize][AIndex % BlockSize]; }
-  const TcxExportVisualItem& operator[](size_t AIndex) const { return FBlocks[AIndex / BlockSize][AIndex % BlockSize]; }
+  TcxExportVisualItem& operator[](size_t AIndex) {
+    const TPlace place = PlaceOf(AIndex);
+    return FBlocks[place.Block].Items[place.Offset];
+  }
+  const TcxExportVisualItem& operator[](size_t AIndex) const {
+    const TPlace place = PlaceOf(AIndex);
+    return FBlocks[place.Block].Items[place.Offset];
+  }
   TcxExportVisualItem& emplace_back();
+  // Frees the blocks that hold only items before AIndex: a pass that is done
+  // with them gives their memory back while it goes on (those items must not
+  // be reached again).
+  void ReleaseBefore(size_t AIndex);
   void clear();
 
   template <class TItem, class TList>
@@ -187,8 +209,26 @@ class TcxExportItemList {
   const_iterator end() const { return {this, FCount}; }
 
  private:
-  std::vector<std::unique_ptr<TcxExportVisualItem[]>> FBlocks;
+  struct TPlace {
+    size_t Block, Offset;
+  };
+  static constexpr size_t SmallItems = SmallBlockSize * SmallBlocks;
+  static TPlace PlaceOf(size_t AIndex) {
+    if (AIndex < SmallItems) return {AIndex / SmallBlockSize, AIndex % SmallBlockSize};
+    const size_t rest = AIndex - SmallItems;
+    return {SmallBlocks + rest / LargeBlockSize, rest % LargeBlockSize};
+  }
+  static size_t BlockCapacity(size_t ABlock) { return ABlock < SmallBlocks ? SmallBlockSize : LargeBlockSize; }
+  // Items of a block; Used of them are constructed.
+  struct TBlock {
+    TcxExportVisualItem* Items = nullptr;
+    size_t Used = 0;
+  };
+  static void FreeBlock(TBlock& ABlock, size_t ACapacity) noexcept;
+
+  std::vector<TBlock> FBlocks;
   size_t FCount = 0;
+  size_t FReleased = 0;  // blocks before this one are freed
 };
 
 // One summary cell of a group row laid out along the columns.
@@ -212,7 +252,8 @@ class TcxGridTableViewExport : public TcxGridCustomExport {
 
   static TcxGridExportClass Class();
 
-  // What the layout made (for inspection after LayOut, before AfterBuild).
+  // What the layout made (for inspection after LayOut, before WriteCells,
+  // which frees the items it has written).
   const TcxExportItemList& ExportItems() const { return FExportItems; }
 
  protected:
@@ -341,12 +382,22 @@ class TcxGridTableViewExport : public TcxGridCustomExport {
   // The data cells of a record are the one kind of item a big export has by
   // the million.  Those of columns without cell merging are not made items
   // of their own: the record gets one item (okRowCells) that stands for all
-  // of them, in template order at the place of its first cell, and each cell
-  // keeps only its style index in FRowCellStyles; the cell pass writes them
-  // from the templates exactly as it would write their items.  Cells of
-  // merging columns stay items, since merging changes them one by one.
-  // A big view keeps millions of these: large-block memory faults in cheaply.
-  TLargeVector<int32_t> FRowCellStyles;
+  // of them, in template order at the place of its first cell, and refers to
+  // the style indexes of its cells, a sequence in FRowCellStyles; the cell
+  // pass writes them from the templates exactly as it would write their
+  // items.  Cells of merging columns stay items, since merging changes them
+  // one by one.  Records mostly repeat the styles of records before them
+  // (the same few content styles, odd and even rows), so each distinct
+  // sequence is kept once and records share it: a million records cost no
+  // more than their items.
+  TLargeVector<int32_t> FRowCellStyles;   // the distinct sequences, one after the other
+  std::vector<int32_t> FRowStyleScratch;  // the sequence of the record being laid out
+  // Hash of a sequence -> where it starts in FRowCellStyles.
+  std::unordered_multimap<uint64_t, size_t> FRowStyleSequences;
+  size_t FLastRowStyles = SIZE_MAX;  // the sequence the last record used
+  // Where the sequence of FRowStyleScratch starts in FRowCellStyles (added
+  // when new).
+  size_t InternRowCellStyles();
   std::vector<size_t> FRowCellTemplates;  // templates whose cells go to FRowCellStyles
   // Per template: its cells are items of their own, row cells, or (a fill
   // template that the column templates cover whole) not written at all.
@@ -355,6 +406,19 @@ class TcxGridTableViewExport : public TcxGridCustomExport {
   bool FRowCellTemplatesKnown = false;
   void FindRowCellTemplates();
   void WriteRowCells(const TcxExportVisualItem& AItem, const TcxCellArea& AWhole);
+
+  // The row outline of a grouped view, for a provider that folds rows
+  // (IcxRowOutlineTarget): from each y down to the next entry's, the rows
+  // are that deep in the grouping.  Kept only when the provider asks for it.
+  struct TOutlineStep {
+    int32_t Top;
+    int32_t Level;
+  };
+  std::vector<TOutlineStep> FOutlineSteps;
+  bool FOutlineWanted = false;
+  void NoteOutlineLevel(int ATop, int ALevel);
+  // Hands the provider the depth of every row inside a group.
+  void WriteRowOutline();
 
   struct TDataStyleCache {
     bool Valid = false;

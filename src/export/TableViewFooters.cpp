@@ -16,7 +16,11 @@ namespace kv {
 void TcxGridTableViewExport::ExportGroupFooters(int& ATop, int& ALeft, TcxCustomGridRecord* ARecord) {
   for (int i = 0; i <= ARecord->Level(); ++i) {
     int level = i;
-    if (HasGroupFooter(ARecord, level)) ExportGroupFooter(ATop, ALeft, level, ARecord->Level() - i, ARecord);
+    if (HasGroupFooter(ARecord, level)) {
+      // A group's footer folds with the group's records.
+      NoteOutlineLevel(ATop, level + 1);
+      ExportGroupFooter(ATop, ALeft, level, ARecord->Level() - i, ARecord);
+    }
   }
 }
 

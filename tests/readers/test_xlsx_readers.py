@@ -9,7 +9,8 @@ readers, so each must show the other's content:
   with lxml's strict parser;
 - openpyxl reads every cell of the .xlsx with the value, type and number
   format xlrd reads from the .xls (numbers, dates as datetimes, texts,
-  Booleans), the same merged ranges, bold fonts and filled cells;
+  Booleans), the same merged ranges, bold fonts and filled cells; the
+  grouped layout's records fold under their group rows (outline levels);
 - LibreOffice converts both to CSV with the same texts; the dates read as the
   grid shows them (yyyy-mm-dd), the totals footer holds 合计;
   its PDF print of the .xlsx has no "###";
@@ -211,6 +212,25 @@ def limit_check(work):
         check(False, "tall: no record 1 in the sheet")
 
 
+def outline_check(label, xlsx_path):
+    """The grouped layout's rows fold: openpyxl reads the group rows above
+    their records (summaryBelow off) and each record deeper than the group
+    row before it."""
+    sheet = openpyxl.load_workbook(xlsx_path).worksheets[0]
+    check(sheet.sheet_properties.outlinePr is not None and sheet.sheet_properties.outlinePr.summaryBelow is False,
+          f"{label}: group rows are not above their records")
+    levels = {r: sheet.row_dimensions[r].outline_level or 0 for r in range(1, sheet.max_row + 1)}
+    check(levels[1] == 0, f"{label}: the header row is folded")
+    group_rows = [r for r in range(1, sheet.max_row + 1)
+                  if any(isinstance(c.value, str) and c.value.startswith("城市") for c in sheet[r])]
+    check(group_rows, f"{label}: no group rows")
+    for r in group_rows:
+        if r + 1 <= sheet.max_row and r + 1 not in group_rows:
+            check(levels[r + 1] > levels[r],
+                  f"{label}: row {r + 1} (level {levels[r + 1]}) is not inside group row {r} (level {levels[r]})")
+    check(max(levels.values()) >= 1, f"{label}: no outline levels")
+
+
 def main():
     made = run_demo("kv_xlsx_")
     if not made:
@@ -240,6 +260,7 @@ def main():
                 values = [v[0] for v in cells.values()]
                 check(any(isinstance(v, datetime.datetime) for v in values), "orders: no date cells")
                 check(any(isinstance(v, str) and v.startswith("城市") for v in values), "orders: no group rows")
+                outline_check(label, xlsx_path)
                 if text:
                     check(any(len(d) == 10 and d[4] == "-" and d[7] == "-" for d in text.replace(",", " ").split()),
                           "orders: no date shown as yyyy-mm-dd")

@@ -80,6 +80,19 @@ class IcxDisplayFormatTarget {
   virtual void PutDisplayFormat(int ACol, int ARow, TcxDisplayFormatKind AKind, const std::string& AFormat) = 0;
 };
 
+// A provider that can fold the rows of a grouped view (a spreadsheet's row
+// outline) also implements this interface.  The table exporters tell it, after
+// DefineGrid and before the cells, the depth in the grouping of every row
+// that lies inside a group: a group row is as deep as its group (the
+// outermost groups' rows 0, so they are not told), the rows of a group's
+// records, previews and footer one deeper.  Rows not told stay at 0.
+class IcxRowOutlineTarget {
+ public:
+  virtual ~IcxRowOutlineTarget() = default;
+  // Rows ARow up to ARow + ACount - 1 are ALevel (at least 1) deep.
+  virtual void DefineRowOutlineLevel(int ARow, int ACount, int ALevel) = 0;
+};
+
 // The provider interface.  The 20 operations are declared in their slot order.
 class IcxExportProvider {
  public:

@@ -129,18 +129,23 @@ void TcxCustomHtmlXmlTXTExportProvider::DoBeforeDestroy() {
 // --- the store ---
 
 std::string_view TcxCustomHtmlXmlTXTExportProvider::SlotBytes(const TSlot& ASlot) const {
-  if (ASlot.Size <= kInlineSize) return std::string_view(reinterpret_cast<const char*>(&ASlot.Low), ASlot.Size);
-  return std::string_view(FPool.At((static_cast<uint64_t>(ASlot.High) << 32) | ASlot.Low), ASlot.Size);
+  const uint32_t size = ASlot.SizeField();
+  if (size <= kInlineSize) return std::string_view(reinterpret_cast<const char*>(&ASlot.Low), size);
+  const char* at = FPool.At((static_cast<uint64_t>(ASlot.High) << 32) | ASlot.Low);
+  if (size < kLongSize) return std::string_view(at, size);
+  uint64_t longSize;
+  std::memcpy(&longSize, at, sizeof longSize);
+  return std::string_view(at + sizeof longSize, static_cast<size_t>(longSize));
 }
 
 TcxCellView TcxCustomHtmlXmlTXTExportProvider::Cell(int ACol, int ARow) const {
   const TSlot& slot = Slot(ACol, ARow);
   TcxCellView view;
   view.Buffer = TcxCellBytes(SlotBytes(slot));
-  view.ValueKind = slot.ValueKind;
+  view.ValueKind = slot.ValueKind();
   view.StyleNo = slot.StyleNo;
-  view.Covered = slot.Flags & kCovered;
-  view.Merged = slot.Flags & kMerged;
+  view.Covered = slot.Flags() & kCovered;
+  view.Merged = slot.Flags() & kMerged;
   if (view.Merged) {
     auto it = FMergeSizes.find(static_cast<size_t>(ARow) * FColumnWidths.size() + static_cast<size_t>(ACol));
     if (it != FMergeSizes.end()) {
@@ -219,7 +224,7 @@ void TcxCustomHtmlXmlTXTExportProvider::PrepareEmptyCells() {
   // remembered (the registry's answer for a style never changes).
   int32_t lastStyle = INT32_MIN, lastReduced = -1;
   for (TSlot& slot : FSlots) {
-    if ((slot.ValueKind == vkNone || slot.ValueKind == vkText) && slot.Size == 0) {
+    if ((slot.ValueKind() == vkNone || slot.ValueKind() == vkText) && slot.SizeField() == 0) {
       if (slot.StyleNo != lastStyle) {
         TcxExportCellStyle style = StyleOf(slot.StyleNo);
         style.FontSize = 1;
@@ -262,9 +267,12 @@ void TcxCustomHtmlXmlTXTExportProvider::MergeCells(int ACol, int ARow, int ARowS
   int cols = std::max(1, std::min(AColSpan, ColumnCount() - ACol));
   int rows = std::max(1, std::min(ARowSpan, RowCount() - ARow));
   for (int c = ACol; c < ACol + cols; ++c)
-    for (int r = ARow; r < ARow + rows; ++r) Slot(c, r).Flags |= kCovered;
+    for (int r = ARow; r < ARow + rows; ++r) {
+      TSlot& slot = Slot(c, r);
+      slot.SetFlags(slot.Flags() | kCovered);
+    }
   TSlot& topLeft = Slot(ACol, ARow);
-  topLeft.Flags = static_cast<uint8_t>((topLeft.Flags & ~kCovered) | kMerged);
+  topLeft.SetFlags(static_cast<uint8_t>((topLeft.Flags() & ~kCovered) | kMerged));
   const size_t index = static_cast<size_t>(ARow) * FColumnWidths.size() + static_cast<size_t>(ACol);
   if (cols == 1 && rows == 1)
     FMergeSizes.erase(index);
@@ -276,15 +284,24 @@ void TcxCustomHtmlXmlTXTExportProvider::MergeCells(int ACol, int ARow, int ARowS
 
 void TcxCustomHtmlXmlTXTExportProvider::PutBytes(int ACol, int ARow, TcxValueKind AKind, std::string_view ABytes) {
   CheckCell(ACol, ARow);
-  if (ABytes.size() > UINT32_MAX) throw EcxExportData("cell value too long");
   TSlot& slot = Slot(ACol, ARow);
-  slot.ValueKind = static_cast<uint8_t>(AKind);
-  slot.Size = static_cast<uint32_t>(ABytes.size());
-  if (ABytes.size() <= kInlineSize) {
+  const size_t size = ABytes.size();
+  slot.SetValue(static_cast<uint8_t>(AKind), static_cast<uint32_t>(std::min<size_t>(size, kLongSize)));
+  if (size <= kInlineSize) {
     slot.Low = slot.High = 0;
-    std::memcpy(&slot.Low, ABytes.data(), ABytes.size());
+    std::memcpy(&slot.Low, ABytes.data(), size);
   } else {
-    const uint64_t position = FPool.Add(ABytes);
+    uint64_t position;
+    if (size < kLongSize) {
+      position = FPool.Add(ABytes);
+    } else {
+      // The byte count goes in front of the bytes, in one piece with them.
+      std::string prefixed(sizeof(uint64_t) + size, '\0');
+      const uint64_t longSize = size;
+      std::memcpy(prefixed.data(), &longSize, sizeof longSize);
+      std::memcpy(prefixed.data() + sizeof longSize, ABytes.data(), size);
+      position = FPool.Add(prefixed);
+    }
     slot.Low = static_cast<uint32_t>(position);
     slot.High = static_cast<uint32_t>(position >> 32);
   }
@@ -374,7 +391,7 @@ bool TcxCustomHtmlXmlTXTExportProvider::AppendCellValueText(int ACol, int ARow, 
   const TSlot& item = Slot(ACol, ARow);
   const std::string_view bytes = SlotBytes(item);
   const size_t start = AOut.size();
-  switch (item.ValueKind) {
+  switch (item.ValueKind()) {
     case vkText:
       AOut += bytes;
       break;

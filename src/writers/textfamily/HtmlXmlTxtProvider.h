@@ -15,7 +15,7 @@
 // numbers as their bytes, pictures as packed by PackGraphic.
 //
 // A big export holds millions of cells, so the store is compact: one
-// 20-byte slot per cell, row after row, in one large block (LargeMemory.h);
+// 16-byte slot per cell, row after row, in one large block (LargeMemory.h);
 // values of up to 8 bytes inside the slot, longer ones in a pool of large
 // blocks filled one after the other (TcxCellPool); merged areas in a table
 // of their own.  A value replaced leaves its old bytes in the pool until the
@@ -250,15 +250,28 @@ class TcxCustomHtmlXmlTXTExportProvider : public TcxCustomExportProvider, public
   // Frees the cells and drops the nested contents.
   void DoBeforeDestroy() override;
 
-  // One cell of the store.
+  // One cell of the store, 16 bytes: the value's bytes (up to 8) or its
+  // pool position, the style number, and one word holding the byte count
+  // (27 bits), the value kind (3 bits) and the flags (2 bits).  A value of
+  // kLongSize bytes or more keeps its byte count in the pool, in the 8 bytes
+  // before its bytes.
   struct TSlot {
-    uint32_t Low = 0;   // the value's bytes (up to 8), or its pool position
+    uint32_t Low = 0;
     uint32_t High = 0;
-    uint32_t Size = 0;  // the value's byte count
     int32_t StyleNo = -1;
-    uint8_t ValueKind = vkNone;
-    uint8_t Flags = 0;  // kCovered, kMerged
+    uint32_t Info = 0;
+    uint32_t SizeField() const { return Info & kSizeMask; }
+    uint8_t ValueKind() const { return static_cast<uint8_t>((Info >> 27) & 7); }
+    uint8_t Flags() const { return static_cast<uint8_t>(Info >> 30); }
+    void SetFlags(uint8_t AFlags) { Info = (Info & ~(uint32_t{3} << 30)) | (uint32_t{AFlags} & 3) << 30; }
+    // Kind and size field; the flags stay.
+    void SetValue(uint8_t AKind, uint32_t ASizeField) {
+      Info = (Info & (uint32_t{3} << 30)) | (uint32_t{AKind} & 7) << 27 | (ASizeField & kSizeMask);
+    }
   };
+  static_assert(sizeof(TSlot) == 16);
+  static constexpr uint32_t kSizeMask = (uint32_t{1} << 27) - 1;
+  static constexpr uint32_t kLongSize = kSizeMask;
   static constexpr uint8_t kCovered = 1, kMerged = 2;
   static constexpr size_t kInlineSize = 8;
 

@@ -311,6 +311,19 @@ void TcxXLSXExportProvider::DefineGrid(int AColCount, int ARowCount, bool AShowG
   FShowGrid = AShowGridLines;
   FRows.Resize(FColumnTotal, FRowTotal, FRowBudget);
   FRowHeights.assign(size_t(FRowTotal), 0);
+  FRowLevels.clear();
+  FMaxRowLevel = 0;
+}
+
+void TcxXLSXExportProvider::DefineRowOutlineLevel(int ARow, int ACount, int ALevel) {
+  if (ALevel <= 0 || FRowTotal <= 0) return;
+  const int first = std::max(ARow, 0);
+  const int last = static_cast<int>(std::min<int64_t>(int64_t{ARow} + std::max(ACount, 0), FRowTotal));
+  if (first >= last) return;
+  if (FRowLevels.empty()) FRowLevels.assign(size_t(FRowTotal), 0);
+  const auto level = static_cast<uint8_t>(std::min(ALevel, 7));
+  std::fill(FRowLevels.begin() + first, FRowLevels.begin() + last, level);
+  FMaxRowLevel = std::max(FMaxRowLevel, level);
 }
 
 void TcxXLSXExportProvider::PutGraphic(int, int, TGraphic&) {}
@@ -342,6 +355,8 @@ void TcxXLSXExportProvider::WriteSheet(TZipWriter& AZip) {
   x += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+  // Group rows stand above the rows they fold, as in the grid.
+  if (FMaxRowLevel > 0) x += "<sheetPr><outlinePr summaryBelow=\"0\"/></sheetPr>";
   x += "<dimension ref=\"A1";
   if (FColumnTotal > 0 && FRowTotal > 0) {
     x += ':';
@@ -352,6 +367,10 @@ void TcxXLSXExportProvider::WriteSheet(TZipWriter& AZip) {
   if (!FShowGrid) x += " showGridLines=\"0\"";
   x += "/></sheetViews><sheetFormatPr defaultRowHeight=\"";
   AppendNumber(x, std::nearbyint(19 * 20 / (1.325 * FScreenScale)) / 20.0);
+  if (FMaxRowLevel > 0) {
+    x += "\" outlineLevelRow=\"";
+    AppendInt(x, FMaxRowLevel);
+  }
   x += "\"/>";
   if (!FColumnWidths.empty()) {
     // One entry per column, the last width given for it.
@@ -382,6 +401,10 @@ void TcxXLSXExportProvider::WriteSheet(TZipWriter& AZip) {
     return xf;
   };
   char rowText[16];
+  // Shared strings: the index of each distinct text, keyed by the stored copy.
+  std::unordered_map<std::string_view, uint32_t> sharedIndex;
+  FSharedTexts.clear();
+  FSharedTextCells = 0;
   FRows.ForEachRow([&](int ARow, const TcxXLSXRowData* AData) {
     const char* rowEnd = std::to_chars(rowText, rowText + sizeof rowText, uint64_t(ARow) + 1).ptr;
     const std::string_view rowNumber(rowText, size_t(rowEnd - rowText));
@@ -391,6 +414,10 @@ void TcxXLSXExportProvider::WriteSheet(TZipWriter& AZip) {
       x += "\" ht=\"";
       AppendNumber(x, FRowHeights[size_t(ARow)] / 20.0);
       x += "\" customHeight=\"1";
+    }
+    if (!FRowLevels.empty() && FRowLevels[size_t(ARow)] != 0) {
+      x += "\" outlineLevel=\"";
+      AppendInt(x, FRowLevels[size_t(ARow)]);
     }
     x += "\">";
     const std::vector<uint32_t>* sequence = AData ? nullptr : &FRows.StyleSequence(ARow);
@@ -423,6 +450,18 @@ void TcxXLSXExportProvider::WriteSheet(TZipWriter& AZip) {
           break;
         case TcxXLSXCellType::Text: {
           const std::string_view text(AData->Texts.data() + cell->Text.Offset, cell->Text.Length);
+          if (FSharedStrings) {
+            auto found = sharedIndex.find(text);
+            if (found == sharedIndex.end()) {
+              FSharedTexts.emplace_back(text);
+              found = sharedIndex.emplace(FSharedTexts.back(), uint32_t(FSharedTexts.size() - 1)).first;
+            }
+            ++FSharedTextCells;
+            x += "\" t=\"s\"><v>";
+            AppendInt(x, found->second);
+            x += "</v></c>";
+            break;
+          }
           const bool keepSpaces = !text.empty() && (text.front() == ' ' || text.back() == ' ' ||
                                                     text.front() == '\t' || text.back() == '\t' ||
                                                     text.find('\n') != std::string_view::npos ||
@@ -465,18 +504,47 @@ void TcxXLSXExportProvider::WriteSheet(TZipWriter& AZip) {
   AZip.Write(x);
 }
 
+void TcxXLSXExportProvider::WriteSharedStrings(TZipWriter& AZip) {
+  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                  "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"";
+  AppendInt(x, FSharedTextCells);
+  x += "\" uniqueCount=\"";
+  AppendInt(x, FSharedTexts.size());
+  x += "\">";
+  for (const std::string& text : FSharedTexts) {
+    const bool keepSpaces = !text.empty() && (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' ||
+                                              text.back() == '\t' || text.find('\n') != std::string::npos ||
+                                              text.find("  ") != std::string::npos);
+    x += keepSpaces ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+    x += text;
+    x += "</t></si>";
+    if (x.size() >= SheetChunk) {
+      AZip.Write(x);
+      x.clear();
+    }
+  }
+  x += "</sst>\n";
+  AZip.Write(x);
+  FSharedTexts = {};
+}
+
 void TcxXLSXExportProvider::WritePackage() {
   TStreamSink sink(*FFile);
   TZipWriter zip(sink, 1);
-  zip.AddEntry("[Content_Types].xml", ContentTypesPart(), TZipMethod::Deflated);
+  zip.AddEntry("[Content_Types].xml", ContentTypesPart(FSharedStrings), TZipMethod::Deflated);
   zip.AddEntry("_rels/.rels", PackageRelationshipsPart(), TZipMethod::Deflated);
   zip.AddEntry("docProps/app.xml", AppPropertiesPart(FSheetTitle), TZipMethod::Deflated);
   zip.AddEntry("docProps/core.xml", CorePropertiesPart(std::time(nullptr)), TZipMethod::Deflated);
   zip.AddEntry("xl/workbook.xml", WorkbookPart(FSheetTitle), TZipMethod::Deflated);
-  zip.AddEntry("xl/_rels/workbook.xml.rels", WorkbookRelationshipsPart(), TZipMethod::Deflated);
+  zip.AddEntry("xl/_rels/workbook.xml.rels", WorkbookRelationshipsPart(FSharedStrings), TZipMethod::Deflated);
   zip.BeginEntry("xl/worksheets/sheet1.xml");
   WriteSheet(zip);
   zip.EndEntry();
+  if (FSharedStrings) {
+    zip.BeginEntry("xl/sharedStrings.xml");
+    WriteSharedStrings(zip);
+    zip.EndEntry();
+  }
   // The styles last: the sheet's cells handed out their formats.
   zip.AddEntry("xl/styles.xml", FStyles->Part(), TZipMethod::Deflated);
   zip.Finish();

@@ -19,8 +19,8 @@
 // Booleans, texts.  Display formats (IcxDisplayFormatTarget) become number
 // formats through the translation shared with the .xls writer
 // (writers/common/NumberFormatText.h).  Widths and heights convert from
-// pixels as the .xls writer converts them.  The engine gives no group
-// depth, so grouped rows carry no outline level.
+// pixels as the .xls writer converts them.  A grouped view's rows carry
+// their outline levels (IcxRowOutlineTarget), so a spreadsheet folds them.
 //
 // The package is written under a temporary name beside the target, which
 // stays locked and untouched until `Finish` has written the whole file
@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -65,7 +66,8 @@ struct TcxXLSXRange {
 
 class TcxXLSXExportProvider : public TcxCustomExportProvider,
                               public IcxExportProvider,
-                              public IcxDisplayFormatTarget {
+                              public IcxDisplayFormatTarget,
+                              public IcxRowOutlineTarget {
  public:
   static int ExportKind();
 
@@ -97,6 +99,10 @@ class TcxXLSXExportProvider : public TcxCustomExportProvider,
   void PutGraphic(int ACol, int ARow, TGraphic& AGraphic) override;
   bool AcceptsGraphics() override { return false; }
 
+  // IcxRowOutlineTarget: the rows' outline levels (cut at 7, the deepest a
+  // worksheet folds); the sheet then shows group rows above their rows.
+  void DefineRowOutlineLevel(int ARow, int ACount, int ALevel) override;
+
   // IcxDisplayFormatTarget: a number cell takes the format translated to
   // the workbook's syntax; a format that does not translate keeps the
   // built-in one.
@@ -113,6 +119,10 @@ class TcxXLSXExportProvider : public TcxCustomExportProvider,
   const TcxXLSXRowStore& Rows() const { return FRows; }
   // Sets the bytes of rows held in memory before they are spooled (tests).
   void SetRowBudget(size_t ABytes) { FRowBudget = ABytes; }
+  // Writes texts to a shared-string table (xl/sharedStrings.xml) instead of
+  // inline.  Not the writer's choice: the table holds every distinct text in
+  // memory until the end; benchmarks compare the two.
+  void SetSharedStrings(bool AValue) { FSharedStrings = AValue; }
 
  private:
   bool IsValidCell(int ACol, int ARow) const;
@@ -137,10 +147,17 @@ class TcxXLSXExportProvider : public TcxCustomExportProvider,
   int64_t FTextsCut = 0;
   double FScreenScale = 1.0;
   size_t FRowBudget = size_t(64) << 20;
+  bool FSharedStrings = false;
+  // Shared strings: each distinct (escaped) text once, in order of first use.
+  std::deque<std::string> FSharedTexts;  // a deque: the index keys view these texts, which never move
+  uint64_t FSharedTextCells = 0;
+  void WriteSharedStrings(TZipWriter& AZip);
   TcxXLSXRowStore FRows;
   std::vector<TcxXLSXRange> FMerged;
   std::vector<std::pair<int, double>> FColumnWidths;  // column, width in characters
   std::vector<uint16_t> FRowHeights;                  // per row: height in 1/20 points, 0 the default
+  std::vector<uint8_t> FRowLevels;                    // per row: outline level (empty: none given)
+  uint8_t FMaxRowLevel = 0;
   bool FUsesDisplayFormats = false;
   std::unique_ptr<TcxXLSXStyles> FStyles;
   // Display formats: the number format id of each source format (kind

@@ -44,7 +44,11 @@ std::string SheetName(std::string_view AText) {
   return out.empty() ? "Sheet1" : out;
 }
 
-std::string ContentTypesPart() {
+std::string ContentTypesPart(bool AWithSharedStrings) {
+  const char* sharedStrings =
+      AWithSharedStrings ? "<Override PartName=\"/xl/sharedStrings.xml\" "
+                           "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+                         : "";
   return std::string(XmlHead) +
          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
@@ -54,7 +58,8 @@ std::string ContentTypesPart() {
          "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
          "<Override PartName=\"/xl/styles.xml\" "
-         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>" +
+         sharedStrings +
          "<Override PartName=\"/docProps/core.xml\" "
          "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
          "<Override PartName=\"/docProps/app.xml\" "
@@ -85,7 +90,12 @@ std::string WorkbookPart(std::string_view ASheetName) {
          Escaped(ASheetName) + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>\n";
 }
 
-std::string WorkbookRelationshipsPart() {
+std::string WorkbookRelationshipsPart(bool AWithSharedStrings) {
+  const char* sharedStrings =
+      AWithSharedStrings ? "<Relationship Id=\"rId3\" "
+                           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+                           "Target=\"sharedStrings.xml\"/>"
+                         : "";
   return std::string(XmlHead) +
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
          "<Relationship Id=\"rId1\" "
@@ -93,8 +103,8 @@ std::string WorkbookRelationshipsPart() {
          "Target=\"worksheets/sheet1.xml\"/>"
          "<Relationship Id=\"rId2\" "
          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-         "Target=\"styles.xml\"/>"
-         "</Relationships>\n";
+         "Target=\"styles.xml\"/>" +
+         sharedStrings + "</Relationships>\n";
 }
 
 std::string CorePropertiesPart(std::time_t ACreated) {

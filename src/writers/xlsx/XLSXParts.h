@@ -17,11 +17,12 @@ std::string ColumnName(int ACol);
 // empty result.
 std::string SheetName(std::string_view AText);
 
-std::string ContentTypesPart();
+// AWithSharedStrings: the package holds xl/sharedStrings.xml.
+std::string ContentTypesPart(bool AWithSharedStrings = false);
 std::string PackageRelationshipsPart();
 // The workbook with its one sheet.
 std::string WorkbookPart(std::string_view ASheetName);
-std::string WorkbookRelationshipsPart();
+std::string WorkbookRelationshipsPart(bool AWithSharedStrings = false);
 // Document properties: the creation time (UTC) and the application.
 std::string CorePropertiesPart(std::time_t ACreated);
 std::string AppPropertiesPart(std::string_view ASheetName);

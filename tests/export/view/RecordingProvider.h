@@ -27,7 +27,10 @@ struct TRecordedMerge {
   int Col, Row, RowSpan, ColSpan;
 };
 
-class TRecordingProvider : public TcxCustomExportProvider, public IcxExportProvider, public IcxDisplayFormatTarget {
+class TRecordingProvider : public TcxCustomExportProvider,
+                           public IcxExportProvider,
+                           public IcxDisplayFormatTarget,
+                           public IcxRowOutlineTarget {
  public:
   explicit TRecordingProvider(const std::string& AFileName) : TcxCustomExportProvider(AFileName) {
     if (AFileName.find("/missing-folder/") != std::string::npos)
@@ -97,6 +100,15 @@ class TRecordingProvider : public TcxCustomExportProvider, public IcxExportProvi
     At(0, ARow);
     RowHeights[ARow] = AHeight;
   }
+  void DefineRowOutlineLevel(int ARow, int ACount, int ALevel) override {
+    EXPECT_GE(ALevel, 1);
+    EXPECT_GE(ACount, 1);
+    for (int r = ARow; r < ARow + ACount; ++r) {
+      At(0, r);
+      EXPECT_EQ(RowLevels.count(r), 0u) << "row " << r << " told twice";
+      RowLevels[r] = ALevel;
+    }
+  }
   // Records a picture as "<picture W x H .ext>".
   void PutGraphic(int ACol, int ARow, TGraphic& AGraphic) override {
     At(ACol, ARow).Value = Variant("<picture " + std::to_string(AGraphic.Width()) + " x " +
@@ -151,6 +163,7 @@ class TRecordingProvider : public TcxCustomExportProvider, public IcxExportProvi
   int FinishCount = 0;
   std::vector<TRecordedMerge> Merges;
   std::map<int, int> ColumnWidths, RowHeights;
+  std::map<int, int> RowLevels;  // outline levels told (rows inside groups)
 
  protected:
   TCell& At(int ACol, int ARow) {

@@ -84,6 +84,21 @@ TEST_F(TableViewGroups, TwoLevelsGiveIndentAndExpandCells) {
   EXPECT_TRUE(HasBorder(p, 2, 3, cxBorderBottom));
 }
 
+TEST_F(TableViewGroups, RowsGetTheirDepthInTheGroupingAsOutlineLevels) {
+  TRecordingProvider& p = *Export();
+  // Header and the outer group rows (East 1, West 7) stay at 0; the City
+  // groups (A 2, B 5, C 8) are 1 deep, their records 2.
+  EXPECT_EQ(p.RowLevels, (std::map<int, int>{{2, 1}, {3, 2}, {4, 2}, {5, 1}, {6, 2}, {8, 1}, {9, 2}}));
+}
+
+TEST_F(TableViewGroups, ViewsWithoutGroupsGiveNoOutline) {
+  Region->SetGroupIndex(-1);
+  City->SetGroupIndex(-1);
+  TRecordingProvider& p = *Export();
+  ASSERT_EQ(p.RowCount, 5);
+  EXPECT_TRUE(p.RowLevels.empty());
+}
+
 TEST_F(TableViewGroups, CollapsedGroupsShowPlusAndOnlyTheLastIsClosed) {
   Data()->FullCollapse();
   TRecordingProvider& p = *Export(/*AExpand=*/false);
@@ -185,6 +200,20 @@ TEST_F(TableViewGroups, GroupFootersFollowTheLastRecordOfTheirGroup) {
   // A footer of the group at level 1 has two indent cells, one at level 0 one.
   EXPECT_EQ(p.Text(2, 5), "");
   EXPECT_EQ(p.StyleOf(0, 5).BrushBkColor, GetSysColor(COLOR_BTNFACE)) << "the indent of a group row's level";
+  // A footer folds with its group's records: A's (5) and B's (8) are 2 deep,
+  // East's (9) and West's (14) 1.
+  EXPECT_EQ(p.RowLevels, (std::map<int, int>{{2, 1},
+                                             {3, 2},
+                                             {4, 2},
+                                             {5, 2},
+                                             {6, 1},
+                                             {7, 2},
+                                             {8, 2},
+                                             {9, 1},
+                                             {11, 1},
+                                             {12, 2},
+                                             {13, 2},
+                                             {14, 1}}));
 }
 
 TEST_F(TableViewGroups, AlwaysVisibleGroupFootersFollowCollapsedGroupsToo) {

@@ -129,6 +129,61 @@ TEST_F(XLSXProvider, MergedAreasKeepTheirStyle) {
   EXPECT_NE(Parts("merge.xlsx")["xl/styles.xml"].Data.find("<b/>"), std::string::npos);
 }
 
+TEST_F(XLSXProvider, OutlineLevelsFoldRowsUnderTheirGroupRow) {
+  auto p = Make("outline.xlsx", 1, 6);
+  p->DefineRowOutlineLevel(1, 2, 1);
+  p->DefineRowOutlineLevel(3, 2, 9);   // deeper than a sheet folds: 7
+  p->DefineRowOutlineLevel(5, 4, 2);   // cut at the last row
+  p->DefineRowOutlineLevel(0, 1, 0);   // level 0: nothing
+  p->Finish();
+  const std::string sheet = Sheet("outline.xlsx");
+  EXPECT_NE(sheet.find("<sheetPr><outlinePr summaryBelow=\"0\"/></sheetPr><dimension"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("outlineLevelRow=\"7\""), std::string::npos);
+  EXPECT_NE(sheet.find("<row r=\"1\">"), std::string::npos);
+  for (const char* row : {"<row r=\"2\" outlineLevel=\"1\">", "<row r=\"3\" outlineLevel=\"1\">",
+                          "<row r=\"4\" outlineLevel=\"7\">", "<row r=\"5\" outlineLevel=\"7\">",
+                          "<row r=\"6\" outlineLevel=\"2\">"})
+    EXPECT_NE(sheet.find(row), std::string::npos) << row;
+}
+
+TEST_F(XLSXProvider, SharedStringsWhenAsked) {
+  auto p = Make("shared.xlsx", 2, 2);
+  p->SetSharedStrings(true);
+  p->PutText(0, 0, "a<b");
+  p->PutText(1, 0, " x ");
+  p->PutText(0, 1, "a<b");
+  p->PutDouble(1, 1, 2.5);
+  p->Finish();
+  auto parts = Parts("shared.xlsx");
+  const std::string sheet = parts["xl/worksheets/sheet1.xml"].Data;
+  EXPECT_EQ(sheet.find("inlineStr"), std::string::npos);
+  // Each text cell names its text's place in the table: A1 and A2 the same.
+  for (const char* cell : {"<c r=\"A1\" s=\"1\" t=\"s\"><v>0</v></c>", "<c r=\"B1\" s=\"1\" t=\"s\"><v>1</v></c>",
+                           "<c r=\"A2\" s=\"1\" t=\"s\"><v>0</v></c>", "<c r=\"B2\" s=\"1\"><v>2.5</v></c>"})
+    EXPECT_NE(sheet.find(cell), std::string::npos) << cell << "\n" << sheet;
+  EXPECT_NE(parts["xl/sharedStrings.xml"].Data.find(
+                "count=\"3\" uniqueCount=\"2\"><si><t>a&lt;b</t></si><si><t xml:space=\"preserve\"> x </t></si></sst>"),
+            std::string::npos)
+      << parts["xl/sharedStrings.xml"].Data;
+  EXPECT_NE(parts["[Content_Types].xml"].Data.find("/xl/sharedStrings.xml"), std::string::npos);
+  EXPECT_NE(parts["xl/_rels/workbook.xml.rels"].Data.find("Target=\"sharedStrings.xml\""), std::string::npos);
+  // Inline by default: no table.
+  auto q = Make("inline.xlsx", 1, 1);
+  q->PutText(0, 0, "a");
+  q->Finish();
+  auto inlineParts = Parts("inline.xlsx");
+  EXPECT_EQ(inlineParts.count("xl/sharedStrings.xml"), 0u);
+  EXPECT_EQ(inlineParts["[Content_Types].xml"].Data.find("sharedStrings"), std::string::npos);
+}
+
+TEST_F(XLSXProvider, NoOutlineWithoutLevels) {
+  auto p = Make("flat.xlsx", 1, 2);
+  p->Finish();
+  const std::string sheet = Sheet("flat.xlsx");
+  EXPECT_EQ(sheet.find("outline"), std::string::npos);
+  EXPECT_EQ(sheet.find("sheetPr"), std::string::npos);
+}
+
 TEST_F(XLSXProvider, CutsAreReportedAfterTheFileIsInPlace) {
   struct TCase {
     int Cols, Rows;
