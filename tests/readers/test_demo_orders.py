@@ -38,7 +38,7 @@ from demo_support import (exit_code, Sample, cents, check, expect, hex_rgb, mone
 
 STDOUT_LINE = re.compile(r"kvpublic: (?:sample database (?P<db>.+?) \(.*\)|layout (?P<layout>.+)|"
                          r"wrote (?P<wrote>.+) \((?P<records>\d+) records\)|memo texts in (?P<memo>.+)|"
-                         r"stylesheet (?P<xsl>.+)|pictures in (?P<pictures>.+) \((?P<count>\d+) files\)|"
+                         r"stylesheet (?P<xsl>.+)|pictures in (?P<pictures>.+) \((?P<count>\d+) files?\)|"
                          r"style picture (?P<bmp>.+)|painted (?P<png>.+) \((?P<size>\d+x\d+)\))$")
 
 
