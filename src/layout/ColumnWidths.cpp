@@ -1,9 +1,10 @@
-// Column widths fitted to what a column shows: its caption and the texts of
-// its first records, so that a default view neither cuts texts nor shows a
-// number or date as "###" in a workbook.
+// Column widths fitted to what a column shows: its caption, the texts of its
+// first records and, with the footer on, its footer totals, so that a default
+// view neither cuts texts nor shows a number or date as "###" in a workbook.
 #include <algorithm>
 
 #include "gridpack/DataController.h"
+#include "gridpack/DataSummary.h"
 #include "gridpack/EditProperties.h"
 #include "gridpack/GridRecords.h"
 #include "gridpack/TableView.h"
@@ -47,6 +48,17 @@ void FitColumnWidths(TcxGridTableView& AView) {
       const TFont& font = FontOf(content);
       for (int r = 0; r < records; ++r)
         width = std::max(width, TextWidth(font, ShownText(controller, r, column, *properties)) + ContentMargin);
+    }
+    if (AView.OptionsView.Footer) {
+      const TcxDataSummary& summary = controller.Summary();
+      const TcxDataSummaryItems& footer = summary.FooterSummaryItems();
+      for (int s = 0; s < footer.Count(); ++s) {
+        TcxDataSummaryItem* item = footer.Items(s);
+        if (item->ItemLink() != &column) continue;
+        TcxViewParams params;
+        AView.Styles()->GetFooterCellParams(nullptr, &column, 0, item, params);
+        width = std::max(width, TextWidth(FontOf(params), summary.FooterSummaryTexts(s)) + ContentMargin);
+      }
     }
     column.SetWidth(std::clamp(width, FittedColumnMinWidth, FittedColumnMaxWidth));
   }

@@ -250,7 +250,8 @@ constexpr int FittedColumnMaxWidth = 400;
 constexpr int FittedColumnRecords = 1000;
 // Sizes every column of the view to fit its caption and the texts it shows
 // for its first FittedColumnRecords records (in the view's header and
-// content fonts), plus the cell margins, within the bounds above.
+// content fonts) and, when the view shows its footer, its footer totals (in
+// the footer's font), plus the cell margins, within the bounds above.
 void FitColumnWidths(TcxGridTableView& AView);
 
 // Builds a card view's rows, options and styles from a card layout (or,

@@ -134,7 +134,8 @@ def check_case(label, args, work, printed):
                 text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
                 check("###" not in text, f"{label}: LibreOffice's print of the .{ext} shows ###")
                 words = text.split()
-                expect(f"{label}: footer texts in the print of the .{ext}", [t for t in shown if t not in words], [])
+                missing = [t for t in shown if t not in words and not any(same_texts([w], [t]) for w in words)]
+                expect(f"{label}: footer texts in the print of the .{ext}", missing, [])
     print(f"{label}: footer {' | '.join(shown)}")
 
 
@@ -149,7 +150,7 @@ def main():
         orders = ["--db", shop, "--table", "orders", "--layout", os.path.join(folder, "orders.layout.json")]
         check_case("layout", orders, work, True)
         check_case("layout-totals", orders + ["--totals"], work, True)
-        check_case("default-totals", ["--db", shop, "--table", "orders", "--totals"], work, False)
+        check_case("default-totals", ["--db", shop, "--table", "orders", "--totals"], work, True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
         remove_demo(folder)

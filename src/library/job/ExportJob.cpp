@@ -194,7 +194,13 @@ void TJobRun::Execute() {
   }
   // The totals of the grid menu's "合计", as a user would choose them
   // before exporting.
-  if (FOptions.Totals) GridSetTotals(&grid);
+  if (FOptions.Totals) {
+    GridSetTotals(&grid);
+    // The default view's widths were fitted to the texts before the totals
+    // gave its numbers thousands formats and a footer; fitted again, no
+    // total shows as "###" in a workbook.  A layout's own widths stay.
+    if (auto* view = dynamic_cast<TcxGridTableView*>(form.View()); view && !layout) app::FitColumnWidths(*view);
+  }
 
   FBefore = FileIdentity(FFileName);
   TUnattendedUI ui;
