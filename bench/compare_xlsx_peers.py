@@ -38,7 +38,8 @@ def run_child(argv, log_path):
 
 
 def last_id(path):
-    """The first cell of the worksheet's last row, read by streaming the XML."""
+    """The first cell of the worksheet's last row, read by streaming the XML
+    (a number in its shortest form: 1000000 is 1e+06)."""
     with zipfile.ZipFile(path) as z:
         if z.testzip() is not None:
             raise SystemExit("%s: a part fails its CRC" % path)
@@ -49,7 +50,7 @@ def last_id(path):
                 if not chunk:
                     break
                 tail = (tail + chunk)[-4096:]
-    rows = re.findall(rb"<row [^>]*><c [^>]*><v>([0-9.]+)</v>", tail)
+    rows = re.findall(rb"<row [^>]*><c [^>]*><v>([0-9.eE+-]+)</v>", tail)
     return float(rows[-1]) if rows else None
 
 
