@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "export/core/Export.h"
+#include "library/LibraryStartup.h"
 #include "writers/xlsx/XLSXExportProvider.h"
 
 namespace {
@@ -85,6 +86,7 @@ void WriteTable(benchmark::State& AState, bool AShared) {
         ++textCells;
         distinct.insert(row[c]);
       }
+  kv::StartKvPublic();
   for (auto _ : AState) {
     auto provider = std::dynamic_pointer_cast<kv::xlsx::TcxXLSXExportProvider>(
         kv::TcxExport::CreateProvider(kv::cxExportToXlsx, target));

@@ -5,9 +5,11 @@ default mode (bench/peer_xlsxwriter), on the benchmark CSV, in one run.
 
 Each round runs every program once, in an order that turns from round to
 round; each run is a child process whose wall time and peak resident set
-(os.wait4) are taken.  Afterwards every workbook must be a sound ZIP with a
+(os.wait4) are taken, with its CPU time (user and system; steadier than
+the wall time on a shared machine).  Afterwards every workbook must be a sound ZIP with a
 worksheet, and ours must end with the last record's id.  Prints the median
-and best wall time, the ratios to ours, and the peak memory.
+and best wall time, the median CPU time, the ratios to ours, and the peak
+memory.
 
     compare_xlsx_peers.py [--build build/release] [--rows 65000] [--rounds 5]
                           [--csv FILE] [--also NAME=PROGRAM]
@@ -32,11 +34,12 @@ def run_child(argv, log_path):
         child = subprocess.Popen(argv, stdout=out, stderr=subprocess.STDOUT)
         _, status, usage = os.wait4(child.pid, 0)
         wall = time.perf_counter() - start
-    return wall, usage.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status)
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status)
 
 
 def last_id(path):
-    """The first cell of the worksheet's last row, read by streaming the XML."""
+    """The first cell of the worksheet's last row, read by streaming the XML
+    (a number in its shortest form: 1000000 is 1e+06)."""
     with zipfile.ZipFile(path) as z:
         if z.testzip() is not None:
             raise SystemExit("%s: a part fails its CRC" % path)
@@ -47,7 +50,7 @@ def last_id(path):
                 if not chunk:
                     break
                 tail = (tail + chunk)[-4096:]
-    rows = re.findall(rb"<row [^>]*><c [^>]*><v>([0-9.]+)</v>", tail)
+    rows = re.findall(rb"<row [^>]*><c [^>]*><v>([0-9.eE+-]+)</v>", tail)
     return float(rows[-1]) if rows else None
 
 
@@ -80,16 +83,18 @@ def main():
         else:
             print("note: %s not built (libxlsxwriter-dev missing?)" % peer)
         walls = {name: [] for name, _, _ in runs}
+        cpus = {name: [] for name, _, _ in runs}
         peaks = {name: 0.0 for name, _, _ in runs}
         for rnd in range(args.rounds):
             for name, argv, out in runs[rnd % len(runs):] + runs[:rnd % len(runs)]:
                 if os.path.exists(out):
                     os.remove(out)
-                wall, peak, code = run_child(argv, os.path.join(work, "log.txt"))
+                wall, cpu, peak, code = run_child(argv, os.path.join(work, "log.txt"))
                 if code != 0:
                     sys.stdout.write(open(os.path.join(work, "log.txt"), errors="replace").read())
                     raise SystemExit("%s failed with exit code %d" % (name, code))
                 walls[name].append(wall)
+                cpus[name].append(cpu)
                 peaks[name] = max(peaks[name], peak)
         for name, _, out in runs:
             if name.startswith("lxw"):
@@ -99,12 +104,16 @@ def main():
             elif last_id(out) != args.rows:
                 raise SystemExit("%s: %s does not end with record %d" % (name, out, args.rows))
         base = statistics.median(walls[runs[0][0]])
+        base_cpu = statistics.median(cpus[runs[0][0]])
         print("%d rows, %d rounds" % (args.rows, args.rounds))
-        print("%-20s %9s %9s %15s %10s %9s" % ("program", "best s", "median s", "median / ours", "peak MiB", "file MiB"))
+        print("%-20s %9s %9s %15s %10s %12s %10s %9s" % ("program", "best s", "median s", "median / ours", "CPU s",
+                                                          "CPU / ours", "peak MiB", "file MiB"))
         for name, _, out in runs:
             median = statistics.median(walls[name])
-            print("%-20s %9.3f %9.3f %14.2fx %10.1f %9.1f" % (name, min(walls[name]), median, median / base, peaks[name],
-                                                            os.path.getsize(out) / 1048576.0))
+            cpu = statistics.median(cpus[name])
+            print("%-20s %9.3f %9.3f %14.2fx %10.3f %11.2fx %10.1f %9.1f" %
+                  (name, min(walls[name]), median, median / base, cpu, cpu / base_cpu, peaks[name],
+                   os.path.getsize(out) / 1048576.0))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

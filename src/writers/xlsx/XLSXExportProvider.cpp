@@ -141,6 +141,7 @@ void TcxXLSXExportProvider::PutUtf8(int ACol, int ARow, std::string_view AText) 
   // The text goes in escaped, carriage returns left out (as the .xls
   // writer does), cut at what a cell holds.
   const size_t start = row->Texts.size();
+  const size_t capacity = row->Texts.capacity();
   bool cut = false;
   if (AText.find('\r') == std::string_view::npos) {
     AppendXmlText(row->Texts, AText, size_t(cxWorkbookMaxTextLength), cut);
@@ -150,6 +151,7 @@ void TcxXLSXExportProvider::PutUtf8(int ACol, int ARow, std::string_view AText) 
     AppendXmlText(row->Texts, plain, size_t(cxWorkbookMaxTextLength), cut);
   }
   if (cut) ++FTextsCut;
+  FRows.NoteGrowth(capacity, row->Texts.capacity());
   cell.Text.Offset = static_cast<uint32_t>(start);
   cell.Text.Length = static_cast<uint32_t>(row->Texts.size() - start);
 }

@@ -87,6 +87,11 @@ class TcxXLSXRowStore {
   // ARow counts as the latest row written to.
   TcxXLSXRowData& Row(int ARow);
 
+  // A row in memory grew its texts from ABefore to AAfter bytes (their
+  // capacity): counted against the budget, so that rows of long texts go to
+  // the spool as soon as rows of numbers do.
+  void NoteGrowth(size_t ABefore, size_t AAfter) { FBytes = FBytes + AAfter - std::min(FBytes, ABefore); }
+
   // Rows whose cells are held in memory now, and bytes of them.
   size_t RowsInMemory() const { return FRowsInMemory; }
   size_t BytesInMemory() const { return FBytes; }

@@ -228,6 +228,33 @@ TEST_F(HtmlXmlTxtProvider, ValuesReplaceValues) {
   EXPECT_TRUE(bytes.empty());
 }
 
+TEST_F(HtmlXmlTxtProvider, ValuesOfEverySizeKeepTheirBytesAndFlags) {
+  // Sizes around the slot's own 8 bytes and around the largest byte count a
+  // slot holds (2^27 - 1: longer values keep their count in the pool), in a
+  // merged cell so that the flags sharing the word with the count are seen.
+  auto p = MakeProvider();
+  p->DefineGrid(2, 1, true);
+  p->MergeCells(0, 0, 1, 2);
+  const size_t longest = (size_t(1) << 27) - 1;
+  for (size_t size : {size_t(0), size_t(8), size_t(9), longest, longest + 1}) {
+    SCOPED_TRACE(size);
+    std::string value(size, 'v');
+    if (size > 0) value.back() = 'z';
+    p->PutText(0, 0, value);
+    p->PutText(1, 0, value);
+    std::string bytes;
+    EXPECT_EQ(p->ReadCellValue(0, 0, bytes), size > 0);
+    EXPECT_TRUE(bytes == value);
+    const TcxCacheItem top = p->CellItem(0, 0), covered = p->CellItem(1, 0);
+    EXPECT_EQ(top.ValueKind, vkText);
+    EXPECT_TRUE(top.Merged);
+    EXPECT_FALSE(top.Covered);
+    EXPECT_EQ(top.MergeColumns, 2);
+    EXPECT_TRUE(covered.Covered);
+    EXPECT_EQ(covered.BufferSize(), static_cast<int32_t>(size));
+  }
+}
+
 TEST(TcxCellBuffer, HoldsExactlyItsBytesAcrossSizesCopiesAndMoves) {
   const std::string sizes[] = {"",
                                "x",

@@ -176,6 +176,22 @@ TEST_F(XLSXProvider, SharedStringsWhenAsked) {
   EXPECT_EQ(inlineParts["[Content_Types].xml"].Data.find("sharedStrings"), std::string::npos);
 }
 
+TEST_F(XLSXProvider, LongTextsCountAgainstTheRowBudget) {
+  // 5,000 rows of one 1,000-byte text under a 256 KiB budget: the texts
+  // count, so the window holds the margin above the last row (1,024 rows)
+  // and about the budget's worth more, not thousands of rows of texts.
+  const int rows = 5000;
+  auto p = Make("texts.xlsx", 1, rows, size_t(256) << 10);
+  for (int r = 0; r < rows; ++r) p->PutText(0, r, std::string(999, 'a') + char('a' + r % 26));
+  EXPECT_GT(p->Rows().RowsSpooled(), 3000);
+  EXPECT_LT(p->Rows().RowsInMemory(), 1024u + 600u);
+  p->Finish();
+  const std::string sheet = Sheet("texts.xlsx");
+  EXPECT_NE(sheet.find("<row r=\"5000\"><c r=\"A5000\" s=\"1\" t=\"inlineStr\"><is><t>" + std::string(999, 'a') +
+                       char('a' + (rows - 1) % 26) + "</t>"),
+            std::string::npos);
+}
+
 TEST_F(XLSXProvider, NoOutlineWithoutLevels) {
   auto p = Make("flat.xlsx", 1, 2);
   p->Finish();
