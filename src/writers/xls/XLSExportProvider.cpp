@@ -11,6 +11,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/Files.h"
 #include "platform/system/Utf8.h"
+#include "writers/common/WorkbookValues.h"
 #include "writers/xls/XLSErrors.h"
 
 namespace kv::xls {
@@ -233,48 +234,14 @@ void TcxXLSExportProvider::PutWideText(int ACol, int ARow, const std::u16string&
 }
 
 void TcxXLSExportProvider::PutValue(int ACol, int ARow, const Variant& AValue) {
-  switch (AValue.VarType()) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-      PutInteger(ACol, ARow, static_cast<int>(AValue.RawInt()));
-      break;
-    case varLongWord:  // above the 32-bit signed range: the value as it is
-    case varSingle:
-    case varDouble:
-    case varInt64:
-      PutDouble(ACol, ARow, AValue.AsDouble());
-      break;
-    case varCurrency:
-      PutCurrency(ACol, ARow, AValue.RawInt());
-      break;
-    case varDate:
-    case varSQLTimeStamp:
-      PutDateTime(ACol, ARow, AValue.AsDateTime());
-      break;
-    case varOleStr:
-      PutWideText(ACol, ARow, AValue.RawWide());
-      break;
-    case varBoolean:
-      PutBoolean(ACol, ARow, AValue.AsBoolean());
-      break;
-    case varString:
-      if (AValue.RawText().find('\r') == std::string::npos)
-        PutText8(ACol, ARow, AValue.RawText());
-      else
-        PutText8(ACol, ARow, WithoutCarriageReturns(AValue.RawText()));
-      break;
-    case varFMTBcd:
-      if (AValue.BcdFitsCurrency())
-        PutValue(ACol, ARow, Variant::Currency(AValue.AsCurrency()));
-      else
-        PutValue(ACol, ARow, Variant(AValue.AsDouble()));
-      break;
-    default:
-      break;
-  }
+  PutWorkbookValue(*this, ACol, ARow, AValue);
+}
+
+void TcxXLSExportProvider::PutValueText(int ACol, int ARow, const std::string& AText) {
+  if (AText.find('\r') == std::string::npos)
+    PutText8(ACol, ARow, AText);
+  else
+    PutText8(ACol, ARow, WithoutCarriageReturns(AText));
 }
 
 void TcxXLSExportProvider::ApplyStyleIndex(int ACol, int ARow, int AStyleIndex) {

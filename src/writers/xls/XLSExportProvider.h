@@ -108,6 +108,8 @@ class TcxXLSExportProvider : public TcxCustomExportProvider,
   // ATenThousandths: a currency value in 1/10000.
   void PutCurrency(int ACol, int ARow, int64_t ATenThousandths);
   void PutDateTime(int ACol, int ARow, double AValue);
+  // A text value: without its carriage returns.
+  void PutValueText(int ACol, int ARow, const std::string& AText);
 
   // The Workbook stream's size as Finish will write it, once every cell's XF
   // is resolved (the first thing Finish does).

@@ -16,6 +16,7 @@
 #include "platform/system/ZipWriter.h"
 #include "writers/common/NumberFormatText.h"
 #include "writers/common/WorkbookCuts.h"
+#include "writers/common/WorkbookValues.h"
 #include "writers/xls/XLSExportProvider.h"
 #include "writers/xlsx/XLSXParts.h"
 #include "writers/xlsx/XLSXStyles.h"
@@ -167,45 +168,7 @@ void TcxXLSXExportProvider::PutWideText(int ACol, int ARow, const std::u16string
 }
 
 void TcxXLSXExportProvider::PutValue(int ACol, int ARow, const Variant& AValue) {
-  switch (AValue.VarType()) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-      PutInteger(ACol, ARow, static_cast<int>(AValue.RawInt()));
-      break;
-    case varLongWord:
-    case varSingle:
-    case varDouble:
-    case varInt64:
-      PutDouble(ACol, ARow, AValue.AsDouble());
-      break;
-    case varCurrency:
-      PutCurrency(ACol, ARow, AValue.RawInt());
-      break;
-    case varDate:
-    case varSQLTimeStamp:
-      PutDateTime(ACol, ARow, AValue.AsDateTime());
-      break;
-    case varOleStr:
-      PutWideText(ACol, ARow, AValue.RawWide());
-      break;
-    case varBoolean:
-      PutBoolean(ACol, ARow, AValue.AsBoolean());
-      break;
-    case varString:
-      PutText(ACol, ARow, AValue.RawText());
-      break;
-    case varFMTBcd:
-      if (AValue.BcdFitsCurrency())
-        PutValue(ACol, ARow, Variant::Currency(AValue.AsCurrency()));
-      else
-        PutValue(ACol, ARow, Variant(AValue.AsDouble()));
-      break;
-    default:
-      break;
-  }
+  PutWorkbookValue(*this, ACol, ARow, AValue);
 }
 
 uint16_t TcxXLSXExportProvider::DisplayFormatId(TcxDisplayFormatKind AKind, const std::string& AFormat) {

@@ -114,6 +114,7 @@ class TcxXLSXExportProvider : public TcxCustomExportProvider,
   void PutBoolean(int ACol, int ARow, bool AValue);
   void PutCurrency(int ACol, int ARow, int64_t ATenThousandths);
   void PutDateTime(int ACol, int ARow, double AValue);
+  void PutValueText(int ACol, int ARow, const std::string& AText) { PutText(ACol, ARow, AText); }
 
   // The row store (tests look at its window).
   const TcxXLSXRowStore& Rows() const { return FRows; }
