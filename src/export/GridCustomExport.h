@@ -371,6 +371,9 @@ class TcxGridCustomExport {
   // cell (GridExportValues.cpp).
   struct TCellColumn;
   TCellColumn& CellColumnOf(TcxCustomGridTableItem* AItem);
+  // Whether a cell of AItem may be a picture: its properties are image
+  // properties, or a handler gives them per record.
+  bool MayShowPictures(TcxCustomGridTableItem* AItem);
   // ADest: ASource converted to ATarget (varEmpty: none), or ASource as it
   // is when it cannot be converted.
   static void ConvertTo(TVarType ATarget, Variant& ADest, Variant&& ASource);

@@ -36,6 +36,7 @@ struct TcxGridCustomExport::TCellColumn {
   bool Native = false;                            // the shared properties' cells carry native values
   bool Currency = false;                          // ... converted to currency
   bool CurrencyItem = false;                      // the item's values are currency
+  bool Pictures = true;                           // the cells may be pictures
 };
 
 TcxGridCustomExport::TCellColumn& TcxGridCustomExport::CellColumnOf(TcxCustomGridTableItem* AItem) {
@@ -56,11 +57,14 @@ TcxGridCustomExport::TCellColumn& TcxGridCustomExport::CellColumnOf(TcxCustomGri
     column->Properties = properties;
     column->Native = UsesNativeValue(properties, AItem);
     column->Currency = NativeTarget(properties, AItem, Variant()) == varCurrency;
+    column->Pictures = dynamic_cast<TcxImageProperties*>(properties) != nullptr;
   }
   FCellColumns.push_back(std::move(column));
   FLastCellColumn = FCellColumns.size() - 1;
   return *FCellColumns.back();
 }
+
+bool TcxGridCustomExport::MayShowPictures(TcxCustomGridTableItem* AItem) { return CellColumnOf(AItem).Pictures; }
 
 void TcxGridCustomExport::GetCellValue(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, Variant& AValue,
                                        TcxCustomEditProperties*& AProperties) {
