@@ -367,6 +367,18 @@ class TcxGridCustomExport {
   mutable size_t FLastPropertiesKind = 0;
   mutable std::vector<std::pair<const TcxCustomGridTableItem*, bool>> FCurrencyItems;
   mutable size_t FLastCurrencyItem = 0;
+  // What the cells of an item have in common, found at the item's first
+  // cell (GridExportValues.cpp).
+  struct TCellColumn;
+  TCellColumn& CellColumnOf(TcxCustomGridTableItem* AItem);
+  // Whether a cell of AItem may be a picture: its properties are image
+  // properties, or a handler gives them per record.
+  bool MayShowPictures(TcxCustomGridTableItem* AItem);
+  // ADest: ASource converted to ATarget (varEmpty: none), or ASource as it
+  // is when it cannot be converted.
+  static void ConvertTo(TVarType ATarget, Variant& ADest, Variant&& ASource);
+  std::vector<std::shared_ptr<TCellColumn>> FCellColumns;
+  size_t FLastCellColumn = 0;
 };
 
 // The alignment of a cell style for the class library's alignment.

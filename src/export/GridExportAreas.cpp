@@ -195,7 +195,8 @@ void TcxGridCustomExport::WriteItemArea(const TRect& ABounds, const TcxCellArea&
   TcxCellArea area = CellSpanWithin(ABounds, AIndexRange);
   CountCell();
   if (AItem) {
-    if (!(FExportProvider->AcceptsGraphics() && WritePicture(area.Left, area.Top, AItem, ARecord))) {
+    if (!(FExportProvider->AcceptsGraphics() && MayShowPictures(AItem) &&
+          WritePicture(area.Left, area.Top, AItem, ARecord))) {
       Variant value;
       TcxCustomEditProperties* properties = nullptr;
       GetCellValue(ARecord, AItem, value, properties);

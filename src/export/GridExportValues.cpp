@@ -12,14 +12,77 @@
 
 namespace kv {
 
+namespace {
+
+// The kind a native value is converted to (varEmpty: none): currency where
+// the editor or the item wants currency, else a currency value of an item
+// that is none becomes a float.
+TVarType NativeTargetOf(bool ACurrency, bool ACurrencyItem, const Variant& ASource) {
+  if (ACurrency) return varCurrency;
+  if (ASource.VarType() == varCurrency && !ACurrencyItem) return varDouble;
+  return varEmpty;
+}
+
+}  // namespace
+
+// An item's cells share their properties (unless the view's OnGetProperties
+// gives them per record) and so whether they carry native values and which
+// kind those are converted to; the record's value and text come through the
+// item's cell text source.
+struct TcxGridCustomExport::TCellColumn {
+  explicit TCellColumn(TcxCustomGridTableItem* AItem) : Source(AItem) {}
+  TcxCellTextSource Source;
+  TcxCustomEditProperties* Properties = nullptr;  // the shared properties; nullptr: per record
+  bool Native = false;                            // the shared properties' cells carry native values
+  bool Currency = false;                          // ... converted to currency
+  bool CurrencyItem = false;                      // the item's values are currency
+  bool Pictures = true;                           // the cells may be pictures
+};
+
+TcxGridCustomExport::TCellColumn& TcxGridCustomExport::CellColumnOf(TcxCustomGridTableItem* AItem) {
+  // Cells come row by row or column by column: the entry used last and the
+  // ones after it are tried first.
+  const size_t count = FCellColumns.size();
+  for (size_t n = 0; n < count; ++n) {
+    const size_t i = (FLastCellColumn + n) % count;
+    if (FCellColumns[i]->Source.Item() == AItem) {
+      FLastCellColumn = i;
+      return *FCellColumns[i];
+    }
+  }
+  auto column = std::make_shared<TCellColumn>(AItem);
+  column->CurrencyItem = IsCurrencyItem(AItem);
+  if (!AItem->OnGetProperties) {
+    TcxCustomEditProperties* properties = column->Source.Properties(nullptr);
+    column->Properties = properties;
+    column->Native = UsesNativeValue(properties, AItem);
+    column->Currency = NativeTarget(properties, AItem, Variant()) == varCurrency;
+    column->Pictures = dynamic_cast<TcxImageProperties*>(properties) != nullptr;
+  }
+  FCellColumns.push_back(std::move(column));
+  FLastCellColumn = FCellColumns.size() - 1;
+  return *FCellColumns.back();
+}
+
+bool TcxGridCustomExport::MayShowPictures(TcxCustomGridTableItem* AItem) { return CellColumnOf(AItem).Pictures; }
+
 void TcxGridCustomExport::GetCellValue(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, Variant& AValue,
                                        TcxCustomEditProperties*& AProperties) {
-  AProperties = AItem->GetProperties(ARecord);
-  if (UsesNativeValue(AProperties, AItem)) {
-    ConvertNativeValue(AProperties, AItem, AValue, ARecord->Values(AItem->Index()));
+  const TCellColumn& column = CellColumnOf(AItem);
+  AProperties = column.Source.Properties(ARecord);
+  if (AProperties == column.Properties) {
+    // The item's own properties: what they mean was found at its first cell.
+    if (column.Native) {
+      Variant source = column.Source.Value(ARecord);
+      const TVarType target = NativeTargetOf(column.Currency, column.CurrencyItem, source);
+      ConvertTo(target, AValue, std::move(source));
+      return;
+    }
+  } else if (UsesNativeValue(AProperties, AItem)) {
+    ConvertNativeValue(AProperties, AItem, AValue, column.Source.Value(ARecord));
     return;
   }
-  AValue = Variant(ARecord->CellDisplayText(AItem, AProperties));
+  AValue = Variant(column.Source.DisplayText(ARecord, AProperties));
 }
 
 const TcxGridCustomExport::TPropertiesKind& TcxGridCustomExport::KindOf(TcxCustomEditProperties* AProperties) const {
@@ -61,9 +124,9 @@ bool TcxGridCustomExport::IsNumericTextEditor(TcxCustomEditProperties* AProperti
 
 TVarType TcxGridCustomExport::NativeTarget(TcxCustomEditProperties* AProperties, TcxCustomGridTableItem* AItem,
                                            const Variant& ASource) const {
-  if ((IsCurrencyItem(AItem) && IsNumericTextEditor(AProperties)) || KindOf(AProperties).Currency) return varCurrency;
-  if (ASource.VarType() == varCurrency && !IsCurrencyItem(AItem)) return varDouble;
-  return varEmpty;
+  const bool currencyItem = IsCurrencyItem(AItem);
+  return NativeTargetOf((currencyItem && IsNumericTextEditor(AProperties)) || KindOf(AProperties).Currency,
+                        currencyItem, ASource);
 }
 
 void TcxGridCustomExport::ConvertNativeValue(TcxCustomEditProperties* AProperties, TcxCustomGridTableItem* AItem,
@@ -74,10 +137,13 @@ void TcxGridCustomExport::ConvertNativeValue(TcxCustomEditProperties* APropertie
 
 void TcxGridCustomExport::ConvertNativeValue(TcxCustomEditProperties* AProperties, TcxCustomGridTableItem* AItem,
                                              Variant& ADest, Variant&& ASource) {
-  const TVarType target = NativeTarget(AProperties, AItem, ASource);
-  if (target != varEmpty) {
+  ConvertTo(NativeTarget(AProperties, AItem, ASource), ADest, std::move(ASource));
+}
+
+void TcxGridCustomExport::ConvertTo(TVarType ATarget, Variant& ADest, Variant&& ASource) {
+  if (ATarget != varEmpty) {
     try {
-      ADest = ASource.ToType(target);
+      ADest = ASource.ToType(ATarget);
       return;
     } catch (const EVariantError&) {
       // a value that cannot be converted stays as it is

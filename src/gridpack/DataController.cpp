@@ -731,6 +731,14 @@ Variant TcxDBDataController::GetFieldValue(int ARecordIndex, TField* AField) con
   return AField->Value();
 }
 
+std::string TcxDBDataController::GetFieldDisplayText(int ARecordIndex, TField* AField) const {
+  CheckLoaded();
+  CheckRecordIndex(ARecordIndex);
+  if (!AField || AField->DataSet() != DataSet()) return std::string();
+  TDataSet::TRecordReader reader(*DataSet(), FDataSetIndexes[static_cast<size_t>(ARecordIndex)]);
+  return AField->DisplayText();
+}
+
 std::vector<Variant> TcxDBDataController::GetFieldValues(int ARecordIndex, const std::string& AFieldNames) const {
   std::vector<Variant> values;
   TDataSet* dataSet = DataSet();

@@ -297,6 +297,8 @@ class TcxDBDataController : public TcxCustomDataController {
   int RecordDataSetIndex(int ARecordIndex) const;
   // The value of a dataset field for a record (null without a field).
   Variant GetFieldValue(int ARecordIndex, TField* AField) const;
+  // The display text of a dataset field for a record ("" without a field).
+  std::string GetFieldDisplayText(int ARecordIndex, TField* AField) const;
   // Values of the fields named in a ";"-separated list for a record; an
   // empty list when a name is no field of the dataset.
   std::vector<Variant> GetFieldValues(int ARecordIndex, const std::string& AFieldNames) const;

@@ -189,11 +189,7 @@ std::string CurrencyFormatText(double AValue) {
 }
 
 const std::string* EditDisplayFormat(const TcxCustomEditProperties* AProperties) {
-  if (auto* p = dynamic_cast<const TcxCalcEditProperties*>(AProperties)) return &p->DisplayFormat;
-  if (auto* p = dynamic_cast<const TcxCurrencyEditProperties*>(AProperties)) return &p->DisplayFormat;
-  if (auto* p = dynamic_cast<const TcxDateEditProperties*>(AProperties)) return &p->DisplayFormat;
-  if (auto* p = dynamic_cast<const TcxSpinEditProperties*>(AProperties)) return &p->DisplayFormat;
-  return nullptr;
+  return AProperties ? AProperties->OwnDisplayFormat() : nullptr;
 }
 
 }  // namespace kv

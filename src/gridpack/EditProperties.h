@@ -46,6 +46,9 @@ class TcxCustomEditProperties {
   // Whether two values show as one merged cell: they are equal by VarCompare
   // (ValueTypes.h); image editors compare the picture bytes.
   virtual bool IsValueEqual(const Variant& A, const Variant& B) const;
+  // The editor's own DisplayFormat for the editors that show values through
+  // one (calc, currency, date, spin); nullptr for the others.
+  virtual const std::string* OwnDisplayFormat() const { return nullptr; }
 };
 
 // A one-line text: the value's text.
@@ -75,6 +78,7 @@ class TcxCalcEditProperties : public TcxCustomEditProperties {
   const char* ClassName() const override { return "TcxCalcEditProperties"; }
   std::string GetDisplayText(const Variant& AValue, bool AFullText = true) const override;
   std::string DisplayFormat;
+  const std::string* OwnDisplayFormat() const override { return &DisplayFormat; }
   int Precision = 15;
 };
 
@@ -87,6 +91,7 @@ class TcxCurrencyEditProperties : public TcxCustomEditProperties {
   const char* ClassName() const override { return "TcxCurrencyEditProperties"; }
   std::string GetDisplayText(const Variant& AValue, bool AFullText = true) const override;
   std::string DisplayFormat;
+  const std::string* OwnDisplayFormat() const override { return &DisplayFormat; }
 };
 
 enum TcxDateEditKind { ckDate, ckDateTime };
@@ -99,6 +104,7 @@ class TcxDateEditProperties : public TcxCustomEditProperties {
   const char* ClassName() const override { return "TcxDateEditProperties"; }
   std::string GetDisplayText(const Variant& AValue, bool AFullText = true) const override;
   std::string DisplayFormat;
+  const std::string* OwnDisplayFormat() const override { return &DisplayFormat; }
   TcxDateEditKind Kind = ckDate;
 };
 
@@ -114,6 +120,7 @@ class TcxSpinEditProperties : public TcxCustomEditProperties {
   const char* ClassName() const override { return "TcxSpinEditProperties"; }
   std::string GetDisplayText(const Variant& AValue, bool AFullText = true) const override;
   std::string DisplayFormat;
+  const std::string* OwnDisplayFormat() const override { return &DisplayFormat; }
   TcxSpinEditValueType ValueType = vtInt;
 };
 

@@ -65,6 +65,48 @@ std::string TcxCustomGridRecord::CellDisplayText(TcxCustomGridTableItem* AItem, 
   return text;
 }
 
+// --- TcxCellTextSource ------------------------------------------------------------------
+
+TcxCellTextSource::TcxCellTextSource(TcxCustomGridTableItem* AItem)
+    : FItem(AItem),
+      FView(AItem->GridView()),
+      FController(FView ? FView->DataController() : nullptr),
+      FDBController(dynamic_cast<TcxDBDataController*>(FController)),
+      FField(FDBController ? FDBController->GetItemField(AItem) : nullptr),
+      FProperties(AItem->OnGetProperties ? nullptr : AItem->GetProperties()) {
+  if (FProperties)
+    FTextFromRecord =
+        FProperties->GetEditValueSource(false) == evsText || ShowsDataDisplayFormat(*AItem, FProperties);
+}
+
+bool TcxCellTextSource::IsOwnDataRecord(TcxCustomGridRecord* ARecord) const {
+  return FController && ARecord->IsData() && ARecord->ViewData()->GridView() == FView;
+}
+
+TcxCustomEditProperties* TcxCellTextSource::Properties(TcxCustomGridRecord* ARecord) const {
+  return FProperties ? FProperties : FItem->GetProperties(ARecord);
+}
+
+Variant TcxCellTextSource::Value(TcxCustomGridRecord* ARecord) const {
+  if (!IsOwnDataRecord(ARecord)) return ARecord->Values(FItem->Index());
+  if (FDBController) return FDBController->GetFieldValue(ARecord->RecordIndex(), FField);
+  return FController->GetValue(ARecord->RecordIndex(), FItem);
+}
+
+std::string TcxCellTextSource::DisplayText(TcxCustomGridRecord* ARecord, TcxCustomEditProperties* AProperties) const {
+  if (!IsOwnDataRecord(ARecord) || !AProperties || AProperties != FProperties)
+    return ARecord->CellDisplayText(FItem, AProperties);
+  std::string text;
+  if (!FTextFromRecord)
+    text = FProperties->GetDisplayText(Value(ARecord), true);
+  else if (FDBController)
+    text = FDBController->GetFieldDisplayText(ARecord->RecordIndex(), FField);
+  else
+    text = FController->GetDisplayText(ARecord->RecordIndex(), FItem);
+  if (FItem->OnGetDisplayText) FItem->OnGetDisplayText(FItem, ARecord, text);
+  return text;
+}
+
 // --- TcxGridMasterDataRow ---------------------------------------------------------------
 
 int TcxGridMasterDataRow::DetailGridViewCount() const { return DataController()->DetailGridViewCount(RecordIndex()); }

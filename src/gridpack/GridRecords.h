@@ -157,6 +157,37 @@ class TcxGridGroupRow : public TcxCustomGridRow {
   using TcxCustomGridRow::TcxCustomGridRow;
 };
 
+// The cells of one item over many records (an export writes every record of
+// a column): what does not change from record to record is found once here
+// (the item's properties unless an OnGetProperties handler gives them per
+// record, whether its text is the record's display text, the data-bound
+// field), so a cell costs no field look-up by name and no class tests.
+// Value, Properties and DisplayText give what ARecord->Values,
+// AItem->GetProperties(ARecord) and ARecord->CellDisplayText give.  Made
+// for a run in which the item, its properties, its field and the field's
+// display format stay as they are; records of another view and group rows
+// take the record's own way.
+class TcxCellTextSource {
+ public:
+  explicit TcxCellTextSource(TcxCustomGridTableItem* AItem);
+  TcxCustomGridTableItem* Item() const { return FItem; }
+  TcxCustomEditProperties* Properties(TcxCustomGridRecord* ARecord) const;
+  Variant Value(TcxCustomGridRecord* ARecord) const;
+  std::string DisplayText(TcxCustomGridRecord* ARecord, TcxCustomEditProperties* AProperties) const;
+
+ private:
+  // Whether ARecord is a data row of the item's view (the rows whose values
+  // the data controller gives).
+  bool IsOwnDataRecord(TcxCustomGridRecord* ARecord) const;
+  TcxCustomGridTableItem* FItem;
+  TcxCustomGridTableView* FView;
+  TcxCustomDataController* FController;
+  TcxDBDataController* FDBController;    // the controller when it reads a dataset
+  TField* FField;                        // the item's field (FDBController only)
+  TcxCustomEditProperties* FProperties;  // nullptr when a handler gives them per record
+  bool FTextFromRecord = false;          // FProperties show the record's display text
+};
+
 // The rows of a view as record objects, in display order.
 class TcxGridViewData {
  public:
