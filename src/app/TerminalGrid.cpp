@@ -56,24 +56,6 @@ std::string Aligned(const std::string& AText, int AWidth, TAlignment AAlignment)
   return std::string(static_cast<size_t>(before), ' ') + fit + std::string(static_cast<size_t>(gap - before), ' ');
 }
 
-// Whether a field holds bytes rather than text.
-bool IsBinaryField(const TField* AField) {
-  if (!AField) return false;
-  switch (AField->DataType()) {
-    case ftBlob:
-    case ftGraphic:
-    case ftBytes:
-    case ftVarBytes:
-    case ftTypedBinary:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftOraBlob:
-      return true;
-    default:
-      return false;
-  }
-}
-
 uint32_t LittleEndian32(const std::string& ABytes, size_t AAt) {
   return static_cast<uint32_t>(static_cast<unsigned char>(ABytes[AAt])) |
          static_cast<uint32_t>(static_cast<unsigned char>(ABytes[AAt + 1])) << 8 |
@@ -105,7 +87,8 @@ std::string BinaryCellText(const std::string& ABytes) {
 std::string TerminalCellText(TcxCustomGridRecord& ARecord, TcxGridColumn& AColumn) {
   TcxCustomEditProperties* properties = AColumn.GetProperties(&ARecord);
   TcxGridItemDBDataBinding* binding = DBDataBindingOf(&AColumn);
-  if (dynamic_cast<TcxImageProperties*>(properties) || (binding && IsBinaryField(binding->Field()))) {
+  const TField* field = binding ? binding->Field() : nullptr;
+  if (dynamic_cast<TcxImageProperties*>(properties) || (field && IsBinaryFieldType(field->DataType()))) {
     const Variant value = ARecord.Values(AColumn.Index());
     return value.IsEmptyOrNull() ? std::string() : BinaryCellText(value.AsString());
   }

@@ -63,22 +63,6 @@ void RestoreDataSet(TDataSet& ADataSet, const TBookmarkStr& ABookmark, bool AAft
   ADataSet.EnableControls();
 }
 
-bool IsBinaryField(TFieldType AType) {
-  switch (AType) {
-    case ftBlob:
-    case ftGraphic:
-    case ftBytes:
-    case ftVarBytes:
-    case ftTypedBinary:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftOraBlob:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Appends the cell of a binary field: its picture when the bytes are a
 // bitmap, else the placeholder; nothing for no bytes.
 void AddBinaryCell(TBlock& ABlock, TField& AField) {
@@ -164,7 +148,7 @@ void WriteGridToWord(TcxGrid* AGrid, const std::string& AFileName, bool AShow) {
       block.Clear();
       for (TcxGridDBBandedColumn* column : columns) {
         if (TField* field = column->DataBinding()->Field()) {
-          if (IsBinaryField(field->DataType()))
+          if (IsBinaryFieldType(field->DataType()))
             AddBinaryCell(block, *field);
           else
             block.Text() += WordCellText(field->AsString());

@@ -21,6 +21,22 @@ const char* FieldTypeName(TFieldType AType) {
   return Names[AType];
 }
 
+bool IsBinaryFieldType(TFieldType AType) {
+  switch (AType) {
+    case ftBlob:
+    case ftGraphic:
+    case ftBytes:
+    case ftVarBytes:
+    case ftTypedBinary:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftOraBlob:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // --- TFieldDefs ---------------------------------------------------------------
 
 TFieldDef& TFieldDefs::Add(const std::string& AName, TFieldType ADataType, int ASize, bool ARequired) {

@@ -75,6 +75,10 @@ enum TFieldType {
 // The class library's name of a field type ("ftString", ...).
 const char* FieldTypeName(TFieldType AType);
 
+// Whether a field of the type holds bytes rather than text or a number
+// (blobs, pictures, byte strings, embedded objects).
+bool IsBinaryFieldType(TFieldType AType);
+
 // One stored value: null, an integer (integer kinds, Boolean, the BCD field's
 // ten-thousandths), a floating-point number (floats, date-times) or bytes
 // (texts in UTF-8, blobs, decimal texts).

@@ -221,17 +221,7 @@ std::string TReplacingFiles::AddFile(const std::string& AFileName) {
     ::close(fd);
     if (attempt >= 8) RaiseCreateError(AFileName, FileInUseReason);
   }
-  std::string dir, name, ext;
-  SplitName(entry.Target, dir, name, ext);
-  entry.Temp = dir + "." + name + "." + FToken + ext;
-  entry.Slot = RegisterTemporary(entry.Temp, false);
-  std::string temp = entry.Temp;
-  {
-    std::lock_guard<std::mutex> lock(GNamesMutex);
-    GNames.push_back(TNameMap{this, entry.Name, entry.Temp, false});
-  }
-  FEntries.push_back(std::move(entry));
-  return temp;
+  return Enlist(std::move(entry));
 }
 
 std::string TReplacingFiles::AddFolder(const std::string& AFolder) {
@@ -240,16 +230,20 @@ std::string TReplacingFiles::AddFolder(const std::string& AFolder) {
   while (entry.Name.size() > 1 && entry.Name.back() == PathDelim) entry.Name.pop_back();
   entry.Target = ResolvedTarget(entry.Name);
   entry.Folder = true;
+  return Enlist(std::move(entry));
+}
+
+std::string TReplacingFiles::Enlist(TEntry AEntry) {
   std::string dir, name, ext;
-  SplitName(entry.Target, dir, name, ext);
-  entry.Temp = dir + "." + name + "." + FToken + ext;
-  entry.Slot = RegisterTemporary(entry.Temp, true);
-  std::string temp = entry.Temp;
+  SplitName(AEntry.Target, dir, name, ext);
+  AEntry.Temp = dir + "." + name + "." + FToken + ext;
+  AEntry.Slot = RegisterTemporary(AEntry.Temp, AEntry.Folder);
+  std::string temp = AEntry.Temp;
   {
     std::lock_guard<std::mutex> lock(GNamesMutex);
-    GNames.push_back(TNameMap{this, entry.Name, entry.Temp, true});
+    GNames.push_back(TNameMap{this, AEntry.Name, AEntry.Temp, AEntry.Folder});
   }
-  FEntries.push_back(std::move(entry));
+  FEntries.push_back(std::move(AEntry));
   return temp;
 }
 

@@ -66,6 +66,9 @@ class TReplacingFiles {
 
  private:
   struct TEntry;
+  // Names the entry's temporary beside its target, registers it for clean-up
+  // and keeps the entry; the temporary's name.
+  std::string Enlist(TEntry AEntry);
   // Takes the set's names out of the process-wide look-ups.
   void ForgetNames() noexcept;
   std::vector<TEntry> FEntries;
